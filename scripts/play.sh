@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release build in build/ and starts the game.
+# Extra arguments go to the game: bash scripts/play.sh --lang zh
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+step() { printf '\n==> %s\n' "$*"; }
+
+step "Installing missing Debian packages"
+bash scripts/install-deps.sh
+
+step "Configuring the release build in build/ (preset default)"
+cmake --preset default
+
+step "Building"
+cmake --build --preset default -j "$(nproc)"
+
+# The window front end is not there yet, so the game runs headless for 600 frames and
+# prints what happened. Later options on the command line win, so "--frames 100" still works.
+game=(build/tabletennis --headless --frames 600)
+
+step "Starting the game: ${game[*]} $*"
+exec "${game[@]}" "$@"

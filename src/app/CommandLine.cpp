@@ -1,0 +1,212 @@
+// Parses the tabletennis command line from one table of options, which also writes --help.
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <span>
+
+namespace tt::app {
+namespace {
+
+enum class Arity {
+  Flag,           // --headless
+  Value,          // --frames N or --frames=N
+  OptionalValue,  // --opt or --opt=VALUE (never takes the next argument)
+};
+
+// Stores a value in the options; returns why the value is wrong, or "" when it is good.
+// The reason names the value; the parser puts the option's name in front of it.
+using Apply = std::string (*)(Options&, std::string_view value, const SceneExists&);
+
+struct OptionRow {
+  std::string_view name;  // without the leading "--"
+  Arity arity;
+  std::string_view valueName;  // shown in --help and in "needs a value"
+  std::string_view description;
+  Apply apply;
+};
+
+// Quotes a value for an error line; control characters are escaped so the line stays one line.
+std::string quoted(std::string_view value) {
+  std::string out = "'";
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// A decimal integer in [lo, hi]: digits with an optional leading '-', nothing else.
+std::string parseInteger(std::string_view value, int64_t lo, int64_t hi, std::string_view kind,
+                         int64_t& out) {
+  const char* first = value.data();
+  const char* last = first + value.size();
+  const auto [end, ec] = std::from_chars(first, last, out);
+  if (ec == std::errc::invalid_argument || end != last) {
+    return quoted(value) + " is not " + std::string(kind);
+  }
+  if (ec == std::errc::result_out_of_range || out < lo || out > hi) {
+    return quoted(value) + " is out of range (" + std::to_string(lo) + " to " +
+           std::to_string(hi) + ")";
+  }
+  return {};
+}
+
+std::string applyHeadless(Options& o, std::string_view, const SceneExists&) {
+  o.headless = true;
+  return {};
+}
+
+std::string applyFrames(Options& o, std::string_view v, const SceneExists&) {
+  int64_t n = 0;
+  std::string why = parseInteger(v, 1, std::numeric_limits<int>::max(), "a positive integer", n);
+  if (why.empty()) o.frames = static_cast<int>(n);
+  return why;
+}
+
+std::string applyScene(Options& o, std::string_view v, const SceneExists& sceneExists) {
+  if (!sceneExists || !sceneExists(v)) return "no scene named " + quoted(v);
+  o.scene = std::string(v);
+  return {};
+}
+
+std::string applyLang(Options& o, std::string_view v, const SceneExists&) {
+  if (v == "en") {
+    o.language = Language::English;
+  } else if (v == "zh") {
+    o.language = Language::Chinese;
+  } else {
+    return quoted(v) + " is not one of en, zh";
+  }
+  return {};
+}
+
+std::string applyPrefs(Options& o, std::string_view v, const SceneExists&) {
+  o.prefsPath = std::string(v);
+  return {};
+}
+
+std::string applySeed(Options& o, std::string_view v, const SceneExists&) {
+  int64_t n = 0;
+  std::string why =
+      parseInteger(v, 0, std::numeric_limits<uint32_t>::max(), "an unsigned integer", n);
+  if (why.empty()) o.seed = static_cast<uint32_t>(n);
+  return why;
+}
+
+std::string applyTrace(Options& o, std::string_view v, const SceneExists&) {
+  o.tracePath = std::string(v);
+  return {};
+}
+
+std::string applyHelp(Options& o, std::string_view, const SceneExists&) {
+  o.help = true;
+  return {};
+}
+
+// Every option of the executable, in --help order. A new option is one row and one apply function.
+constexpr std::array kOptions = {
+    OptionRow{"headless", Arity::Flag, "", "run without a window, sound or real input",
+              applyHeadless},
+    OptionRow{"frames", Arity::Value, "N", "stop after N frames (N >= 1)", applyFrames},
+    OptionRow{"scene", Arity::Value, "NAME", "start in the scene NAME instead of the start-up scene",
+              applyScene},
+    OptionRow{"lang", Arity::Value, "en|zh",
+              "play in English or Chinese instead of the system language", applyLang},
+    OptionRow{"prefs", Arity::Value, "PATH",
+              "keep preferences in PATH (default $XDG_DATA_HOME/tabletennis/prefs.sqlite3)",
+              applyPrefs},
+    OptionRow{"seed", Arity::Value, "N", "seed the random generator (0 to 4294967295)", applySeed},
+    OptionRow{"trace", Arity::Value, "FILE",
+              "write the run's events as JSON Lines to FILE (- for standard output)", applyTrace},
+    OptionRow{"help", Arity::Flag, "", "print this help and exit", applyHelp},
+};
+
+const OptionRow* findOption(std::string_view name) {
+  const auto it = std::find_if(kOptions.begin(), kOptions.end(),
+                               [&](const OptionRow& row) { return row.name == name; });
+  return it == kOptions.end() ? nullptr : &*it;
+}
+
+std::string optionLabel(const OptionRow& row) {
+  std::string label = "--" + std::string(row.name);
+  if (row.arity == Arity::Value) label += " " + std::string(row.valueName);
+  if (row.arity == Arity::OptionalValue) label += "[=" + std::string(row.valueName) + "]";
+  return label;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(int argc, const char* const* argv, const SceneExists& sceneExists) {
+  ParseResult result;
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
+                                          static_cast<size_t>(argc > 1 ? argc - 1 : 0));
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("--") || arg.size() == 2) {
+      result.error = "unexpected argument " + quoted(arg) + " (options start with --, see --help)";
+      return result;
+    }
+    const size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
+    const OptionRow* row = findOption(name);
+    if (row == nullptr) {
+      result.error = "unknown option " + quoted("--" + std::string(name)) + " (see --help)";
+      return result;
+    }
+    const std::string option = "--" + std::string(row->name);
+
+    std::string_view value;
+    if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      if (row->arity == Arity::Flag) {
+        result.error = "option " + option + " takes no value (got " + quoted(value) + ")";
+        return result;
+      }
+    } else if (row->arity == Arity::Value) {
+      // A following option is not taken as the value: "--prefs --headless" misses its path.
+      if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
+        value = args[++i];
+      }
+    }
+    if (row->arity == Arity::Value && value.empty()) {
+      result.error = "option " + option + " needs a value " + std::string(row->valueName);
+      return result;
+    }
+
+    if (std::string why = row->apply(result.options, value, sceneExists); !why.empty()) {
+      result.error = "option " + option + ": " + why;
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string usage() {
+  size_t width = 0;
+  for (const OptionRow& row : kOptions) width = std::max(width, optionLabel(row).size());
+
+  std::string text =
+      "Usage: tabletennis [OPTION]...\n"
+      "A 3D table-tennis game for touch screens; the mouse is the finger.\n"
+      "\n"
+      "Options (a value may also be given as --option=VALUE):\n";
+  for (const OptionRow& row : kOptions) {
+    const std::string label = optionLabel(row);
+    text += "  " + label + std::string(width - label.size() + 2, ' ') +
+            std::string(row.description) + "\n";
+  }
+  text += "\nExit status: 0 when the run ends normally, 2 for a wrong command line.\n";
+  return text;
+}
+
+}  // namespace tt::app

@@ -1,0 +1,2 @@
+// The tabletennis executable.
+int main() { return 0; }

@@ -1,0 +1,131 @@
+// The frame loop and the wiring of the engine's services.
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+
+Services& services() {
+  static Services s;
+  return s;
+}
+
+// Forwards to the real store and writes each write to the trace.
+class Engine::TracedPreferences : public Preferences {
+ public:
+  TracedPreferences(Engine& e) : engine_(e) {}
+  int getInt(std::string_view key, int def) override {
+    return engine_.prefsInner_->getInt(key, def);
+  }
+  void setInt(std::string_view key, int value) override {
+    engine_.prefsInner_->setInt(key, value);
+    engine_.trace_.event("prefs").field("key", key).field("value", value);
+  }
+  bool hasKey(std::string_view key) override { return engine_.prefsInner_->hasKey(key); }
+
+ private:
+  Engine& engine_;
+};
+
+Engine::Engine()
+    : previous_(services()),
+      trace_(time_),
+      audioBackend_(std::make_unique<NullAudioBackend>()),
+      audio_(audioBackend_.get()),
+      clock_(std::make_unique<SystemClock>()),
+      device_(std::make_unique<FixedDevice>()),
+      prefsInner_(std::make_unique<MemoryPreferences>()),
+      prefsTraced_(std::make_unique<TracedPreferences>(*this)),
+      world_(std::make_unique<World>(time_)),
+      scenes_(std::make_unique<SceneManager>(*world_)) {
+  Services& s = services();
+  s.prefs = prefsTraced_.get();
+  s.device = device_.get();
+  s.random = &random_;
+  s.clock = clock_.get();
+  s.time = &time_;
+  s.input = &input_;
+  s.scenes = scenes_.get();
+  s.world = world_.get();
+  s.audio = &audio_;
+  s.gui = &gui_;
+  s.renderer = nullptr;
+  s.trace = &trace_;
+  s.text = &text_;
+  scenes_->onSceneActivated = [this](const std::string& name) {
+    trace_.event("scene").field("name", name);
+  };
+}
+
+Engine::~Engine() {
+  // Objects go first, while every service they may touch in onDestroy is still installed.
+  scenes_.reset();
+  world_.reset();
+  services() = previous_;
+}
+
+void Engine::setPreferences(std::unique_ptr<Preferences> prefs) { prefsInner_ = std::move(prefs); }
+
+void Engine::setDevice(std::unique_ptr<Device> device) {
+  device_ = std::move(device);
+  services().device = device_.get();
+}
+
+void Engine::setClock(std::unique_ptr<Clock> clock) {
+  clock_ = std::move(clock);
+  services().clock = clock_.get();
+}
+
+void Engine::setRenderer(std::unique_ptr<Renderer> renderer) {
+  renderer_ = std::move(renderer);
+  services().renderer = renderer_.get();
+}
+
+void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
+  audioBackend_ = std::move(backend);
+  audio_.setBackend(audioBackend_.get());
+}
+
+void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::frame(float realDt) {
+  if (realDt < 0) realDt = 0;
+  ++time_.frameCount_;
+  time_.unscaledDeltaTime_ = realDt;
+  time_.realTime_ += realDt;
+  const float scaled = std::min(realDt * time_.timeScale_, time_.maximumDeltaTime);
+  time_.deltaTime_ = scaled;
+  time_.time_ += scaled;
+
+  input_.beginFrame();
+  World& w = *world_;
+  w.runPendingStarts();
+
+  time_.fixedAccumulator_ += scaled;
+  const double step = time_.fixedDeltaTime_;
+  while (time_.fixedAccumulator_ >= step) {
+    time_.fixedAccumulator_ -= step;
+    time_.inFixedStep_ = true;
+    w.fixedUpdate();
+    for (EngineSystem* s : systems_) s->fixedStep(time_.fixedDeltaTime_);
+    time_.inFixedStep_ = false;
+    w.runPendingStarts();
+  }
+
+  w.update();
+  w.scheduler().runDue();
+  for (EngineSystem* s : systems_) s->frameStep(time_.deltaTime_);
+  w.lateUpdate();
+
+  gui_.beginPass();
+  w.onGUI();
+  if (renderer_) renderer_->render(w, gui_);
+
+  w.scheduler().runEndOfFrame();
+  for (EngineSystem* s : systems_) s->endOfFrame();
+  w.endOfFrame();
+  scenes_->endOfFrame();
+}
+
+}  // namespace engine

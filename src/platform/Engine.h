@@ -1,0 +1,89 @@
+// The engine: owns every service, installs them for the game, and runs one frame at a time.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/SceneManager.h"
+#include "platform/Services.h"
+#include "platform/TextResources.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+
+namespace engine {
+
+// A service stepped by the frame loop: physics after each round of fixedUpdate, tweens after
+// the delayed calls, anything that must settle at the end of the frame.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void fixedStep(float /*dt*/) {}
+  virtual void frameStep(float /*dt*/) {}
+  virtual void endOfFrame() {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // One frame of `realDt` seconds:
+  //   input poll; pending starts; fixed steps of 0.02 s of scaled time (fixedUpdate, systems'
+  //   fixedStep); update; due delayed calls and routines; systems' frameStep; lateUpdate;
+  //   render (scene, canvas, onGUI pass); end of frame (routines, destruction, scene activation).
+  void frame(float realDt);
+
+  Time& time() { return time_; }
+  World& world() { return *world_; }
+  SceneManager& scenes() { return *scenes_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Gui& gui() { return gui_; }
+  Trace& trace() { return trace_; }
+  TextResources& textResources() { return text_; }
+  Audio& audio() { return audio_; }
+  Device& device() { return *device_; }
+  Preferences& preferences() { return *prefsInner_; }
+
+  void setPreferences(std::unique_ptr<Preferences> prefs);
+  void setDevice(std::unique_ptr<Device> device);
+  void setClock(std::unique_ptr<Clock> clock);
+  void setRenderer(std::unique_ptr<Renderer> renderer);
+  Renderer* renderer() { return renderer_.get(); }
+  void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+  void addSystem(EngineSystem* system) { systems_.push_back(system); }
+  void removeSystem(EngineSystem* system);
+
+ private:
+  class TracedPreferences;
+
+  Services previous_;
+  Time time_;
+  Input input_;
+  Random random_;
+  Gui gui_;
+  Trace trace_;
+  TextResources text_;
+  std::unique_ptr<AudioBackend> audioBackend_;
+  Audio audio_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<Preferences> prefsInner_;
+  std::unique_ptr<Preferences> prefsTraced_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<EngineSystem*> systems_;
+};
+
+}  // namespace engine

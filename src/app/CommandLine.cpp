@@ -55,8 +55,8 @@ std::string parseInteger(std::string_view value, int64_t lo, int64_t hi, std::st
     return quoted(value) + " is not " + std::string(kind);
   }
   if (ec == std::errc::result_out_of_range || out < lo || out > hi) {
-    return quoted(value) + " is out of range (" + std::to_string(lo) + " to " +
-           std::to_string(hi) + ")";
+    const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+    return quoted(value) + " is out of range (" + range + ")";
   }
   return {};
 }
@@ -118,8 +118,8 @@ constexpr std::array kOptions = {
     OptionRow{"headless", Arity::Flag, "", "run without a window, sound or real input",
               applyHeadless},
     OptionRow{"frames", Arity::Value, "N", "stop after N frames (N >= 1)", applyFrames},
-    OptionRow{"scene", Arity::Value, "NAME", "start in the scene NAME instead of the start-up scene",
-              applyScene},
+    OptionRow{"scene", Arity::Value, "NAME",
+              "start in the scene NAME instead of the start-up scene", applyScene},
     OptionRow{"lang", Arity::Value, "en|zh",
               "play in English or Chinese instead of the system language", applyLang},
     OptionRow{"prefs", Arity::Value, "PATH",

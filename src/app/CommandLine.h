@@ -14,10 +14,10 @@ enum class Language { FromDevice, English, Chinese };
 // What the command line asked for; every field left at its default means "not given".
 struct Options {
   bool headless = false;
-  std::optional<int> frames;     // stop after this many frames (>= 1); none: run until quit
-  std::string scene;             // start in this scene; empty: the start-up scene
-  Language language = Language::FromDevice;
-  std::string prefsPath;         // preferences file; empty: the default file
+  std::optional<int> frames;  // stop after this many frames (>= 1); none: run until quit
+  std::string scene;          // start in this scene; empty: the start-up scene
+  Language language = Language::FromDevice;  // FromDevice: the system language picks
+  std::string prefsPath;                     // preferences file; empty: the default file
   std::optional<uint32_t> seed;  // seed of the shared random generator; none: from the clock
   std::string tracePath;         // JSON Lines trace; "-" for standard output; empty: no trace
   bool help = false;             // print usage() and exit 0

@@ -1,2 +1,4 @@
 // The tabletennis executable.
-int main() { return 0; }
+#include "app/App.h"
+
+int main(int argc, char** argv) { return tt::app::run(argc, argv); }

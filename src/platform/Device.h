@@ -41,3 +41,9 @@ class FixedDevice : public Device {
 };
 
 }  // namespace engine
+
+namespace engine {
+// The language of the environment's locale (LC_ALL, then LC_MESSAGES, then LANG), e.g. "zh_TW";
+// "" when unset or "C"/"POSIX".
+std::string localeFromEnvironment();
+}  // namespace engine

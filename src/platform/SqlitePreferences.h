@@ -37,7 +37,7 @@ class SqlitePreferences : public Preferences {
 
   bool connect(std::string& error);
   int openDatabase(const std::string& name, int flags);
-  bool prepareStatements();
+  void prepareStatements();
   void closeDatabase(bool checkpoint);
   void recoverFromDamage(const std::string& reason);
   bool moveAside(std::string& backup, std::string& failure);

@@ -1,0 +1,125 @@
+// Start-up and the main loop of the executable, with a summary of what a headless run did.
+#include "app/App.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SqlitePreferences.h"
+#include "platform/headless/HeadlessFrontEnd.h"
+#include "platform/headless/NullRenderer.h"
+#include "scenes/Scenes.h"
+
+namespace tt::app {
+namespace {
+
+// Counts trace events by kind for the end-of-run summary.
+class EventTally {
+ public:
+  void add(std::string_view line) {
+    const std::string_view tag = "\"ev\":\"";
+    const size_t at = line.find(tag);
+    if (at == std::string_view::npos) return;
+    const size_t from = at + tag.size();
+    const size_t to = line.find('"', from);
+    if (to == std::string_view::npos) return;
+    ++counts_[std::string(line.substr(from, to - from))];
+  }
+  std::string summary() const {
+    std::string s;
+    for (const auto& [kind, n] : counts_) {
+      if (!s.empty()) s += ", ";
+      s += kind + " " + std::to_string(n);
+    }
+    return s.empty() ? "none" : s;
+  }
+
+ private:
+  std::map<std::string, long> counts_;
+};
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+  engine::Engine engine;
+  scenes::registerAll(engine.scenes());
+
+  const ParseResult parsed = parseCommandLine(
+      argc, argv, [&](std::string_view name) { return engine.scenes().hasScene(name); });
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "tabletennis: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const Options& opt = parsed.options;
+  if (opt.help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+
+  // Preferences: a store that cannot be made at all is a set-up error; everything else
+  // (damaged, read-only) is reported by the store and the game runs on.
+  std::string error;
+  const std::string prefsPath = opt.prefsPath.empty() ? engine::defaultPreferencesPath() : opt.prefsPath;
+  auto prefs = engine::SqlitePreferences::open(prefsPath, error);
+  if (!prefs) {
+    std::fprintf(stderr, "tabletennis: %s\n", error.c_str());
+    return 2;
+  }
+  engine.setPreferences(std::move(prefs));
+
+  if (!opt.tracePath.empty() && !engine.trace().open(opt.tracePath, &error)) {
+    std::fprintf(stderr, "tabletennis: %s\n", error.c_str());
+    return 2;
+  }
+  EventTally tally;
+  engine.trace().setLineSink([&tally](std::string_view line) { tally.add(line); });
+
+  if (!opt.headless)
+    std::fprintf(stderr,
+                 "tabletennis: this build has no window yet; running headless instead\n");
+
+  auto device = std::make_unique<engine::FixedDevice>();
+  switch (opt.language) {
+    case Language::English: device->language_ = "en"; break;
+    case Language::Chinese: device->language_ = "zh_CN"; break;
+    case Language::FromDevice: device->language_ = engine::localeFromEnvironment(); break;
+  }
+  engine.setDevice(std::move(device));
+  engine.setRenderer(std::make_unique<engine::headless::NullRenderer>());
+
+  // A seed makes the run reproducible: the generator and the clock both derive from it.
+  const uint32_t seed = opt.seed.value_or(static_cast<uint32_t>(engine::SystemClock().nowTicks()));
+  engine.random().setSeed(static_cast<int32_t>(seed));
+  engine.setClock(std::make_unique<engine::headless::FrameClock>(
+      engine.time(), engine::headless::startTicksForSeed(seed)));
+
+  const std::string first = opt.scene.empty() ? scenes::defaultScene() : opt.scene;
+  engine.scenes().loadSceneNow(first);
+
+  engine::headless::HeadlessFrontEnd front(engine);
+  const char* reason = "quit";
+  if (opt.frames) {
+    if (front.step(*opt.frames)) reason = "frames";
+  } else {
+    while (front.step(60)) {
+    }
+  }
+  engine.trace().event("end").field("reason", reason);
+
+  std::printf("tabletennis: headless run of %llu frames (%.2f s of game time), seed %u\n",
+              static_cast<unsigned long long>(engine.time().frameCount()), engine.time().time(),
+              seed);
+  std::printf("  scene: %s; objects alive: %zu; components: %zu\n",
+              engine.scenes().activeSceneName().c_str(), engine.world().objectCount(),
+              engine.world().componentCount());
+  std::printf("  preferences: %s\n", prefsPath.c_str());
+  std::printf("  trace events: %s\n", tally.summary().c_str());
+  std::printf("  stopped: %s\n", reason);
+  return 0;
+}
+
+}  // namespace tt::app

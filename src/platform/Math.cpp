@@ -22,20 +22,17 @@ Quat quatFromEuler(Vec3 degrees) {
 }
 
 Vec3 eulerFromQuat(Quat q) {
-  // With R = Ry * Rx * Rz: R[1][2] = -sin x, R[0][2] / R[2][2] give y, R[1][0] / R[1][1] give z
-  // (row, column). glm matrices are column-major: m[col][row].
+  // With R = Ry * Rx * Rz (row, column): row 1 is (cos x sin z, cos x cos z, -sin x), so z comes
+  // from it; taking that z off leaves Ry * Rx, whose x and y read well even near x = +-90, where
+  // asin of -R[1][2] would lose a hundredth of a degree. glm is column-major: m[col][row].
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  const float r12 = m[2][1];
-  const float sx = glm::clamp(-r12, -1.0f, 1.0f);
-  float x = std::asin(sx), y, z;
-  if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
-  } else {
-    // Gimbal lock: put the whole turn about the vertical into y.
-    y = std::atan2(-m[0][2], m[0][0]);
-    z = 0;
-  }
+  const float r10 = m[0][1], r11 = m[1][1];
+  // At x = +-90 only y - z (or y + z) is fixed: put the whole turn into y.
+  const float z = std::hypot(r10, r11) > 1e-6f ? std::atan2(r10, r11) : 0.0f;
+  const glm::mat3 yx = m * glm::mat3_cast(glm::angleAxis(-z, Vec3(0, 0, 1)));
+  // Ry * Rx = [[cos y, sin y sin x, sin y cos x], [0, cos x, -sin x], [-sin y, cos y sin x, ...]].
+  const float x = std::atan2(-yx[2][1], yx[1][1]);
+  const float y = std::atan2(-yx[0][2], yx[0][0]);
   return {wrap360(glm::degrees(x)), wrap360(glm::degrees(y)), wrap360(glm::degrees(z))};
 }
 

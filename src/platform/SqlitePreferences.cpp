@@ -1,11 +1,11 @@
-// Preferences in a SQLite file: open and check it, move a damaged file aside, live with a read-only
-// one.
+// The SQLite preferences store: checks the file, moves a damaged one aside, copes with read-only.
 #include "platform/SqlitePreferences.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,6 +29,14 @@ enum class Health { Sound, Damaged, Unreadable };
 
 bool isDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
 
+// quick_check reports over several lines; the log gets them as one.
+std::string oneLine(std::string report) {
+  constexpr std::string_view kHeading = "*** in database main ***\n";
+  if (report.starts_with(kHeading)) report.erase(0, kHeading.size());
+  std::replace(report.begin(), report.end(), '\n', ' ');
+  return report;
+}
+
 // quick_check answers a single "ok" row for a sound file; anything else describes the damage.
 Health checkHealth(sqlite3* db, std::string& reason) {
   sqlite3_stmt* stmt = nullptr;
@@ -41,7 +49,11 @@ Health checkHealth(sqlite3* db, std::string& reason) {
     reason = sqlite3_errmsg(db);
   }
   sqlite3_finalize(stmt);
-  if (rc == SQLITE_ROW) return reason == "ok" ? Health::Sound : Health::Damaged;
+  if (rc == SQLITE_ROW) {
+    if (reason == "ok") return Health::Sound;
+    reason = oneLine(std::move(reason));
+    return Health::Damaged;
+  }
   if (isDamage(rc)) return Health::Damaged;
   // Held by another process beyond the timeout: it is in use, so it is no stray file.
   if (rc == SQLITE_BUSY) return Health::Sound;

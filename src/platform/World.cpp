@@ -42,12 +42,15 @@ World::ConstructionScope::ConstructionScope(World& world) : world_(world) {
 
 World::ConstructionScope::~ConstructionScope() {
   if (--world_.constructionDepth_ > 0) return;
-  // Awake in creation order; awakening may create more components, which wake at once.
-  for (size_t i = 0; i < world_.pendingAwake_.size(); ++i) {
-    Component* c = world_.pendingAwake_[i];
-    if (!c->destroyed_) world_.awakeComponent(*c);
-  }
+  // Awake in creation order. An awake may open and close a scope of its own (instantiating a
+  // template): that scope wakes only what it made, so take this scope's list out first. Handles,
+  // because an awake may destroy another waiting component at once.
+  std::vector<Handle<Component>> batch(world_.pendingAwake_.begin(), world_.pendingAwake_.end());
   world_.pendingAwake_.clear();
+  for (const Handle<Component>& h : batch) {
+    Component* c = h.get();
+    if (c && !c->destroyed_) world_.awakeComponent(*c);
+  }
 }
 
 void World::registerComponent(Component* c, int order) {
@@ -98,6 +101,8 @@ void World::activationChanged(GameObject& object, bool nowActive) {
       }
     } else {
       disableComponent(c);
+      // Its routines end now, not at the next prune: a quick off-and-on must not keep them.
+      scheduler_.stopAll(c);
     }
   }
 }
@@ -151,9 +156,15 @@ void World::onGUI() {
   runPhase([](Component& c) { c.onGUI(); });
 }
 
+// From the call on, lookups treat the whole subtree as gone; its memory goes at the frame's end.
+void World::markSubtreeDestroyed(GameObject& o) {
+  o.destroyed_ = true;
+  for (Transform* t : o.transform().children()) markSubtreeDestroyed(t->gameObject());
+}
+
 void World::destroy(GameObject& object) {
   if (object.destroyed_) return;
-  object.destroyed_ = true;
+  markSubtreeDestroyed(object);
   destroyObjects_.push_back(Handle<GameObject>(object));
 }
 
@@ -238,7 +249,7 @@ void World::unloadSceneObjects() {
     if (!o->transform().parent() && !o->survives_) roots.push_back(Handle<GameObject>(o));
   for (auto& h : roots)
     if (GameObject* o = h.get()) destroyNow(*o);
-  destroyObjects_.clear();
+  // The destruction queue stays: a survivor destroyed before the load still goes at frame end.
   scheduler_.prune();
 }
 

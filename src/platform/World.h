@@ -31,7 +31,8 @@ class World {
   GameObject& instantiate(const Template& tmpl, Vec3 position, Quat rotation,
                           Transform* parent = nullptr);
 
-  // Destruction at the end of the frame (onDisable, then onDestroy, children first).
+  // Destruction at the end of the frame: onDisable on the whole subtree, then onDestroy on it,
+  // each parent before its children; the memory goes after every callback has run.
   void destroy(GameObject& object);
   void destroy(Component& component);
   // Destroys now: only for scene unloading and shutdown.
@@ -79,6 +80,7 @@ class World {
   friend class GameObject;
   friend class Component;
 
+  static void markSubtreeDestroyed(GameObject& o);
   void registerComponent(Component* c, int order);
   void awakeComponent(Component& c);  // awake, then onEnable when active and enabled
   void enableComponent(Component& c);

@@ -1,4 +1,4 @@
-// The scene-fade overlay object: built once, by the first scene that needs it, and kept for the run.
+// The scene-fade overlay object: made by the first scene that needs it, kept for the run.
 #pragma once
 
 namespace engine {

@@ -1,5 +1,4 @@
-// Tests of the component lifecycle: callback order in a frame, activation, execution order,
-// construction scopes and end-of-frame destruction.
+// Tests of the component lifecycle: phase order, activation, execution order, scopes, destruction.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +18,8 @@ CallLog slice(const CallLog& log, size_t from, size_t to) {
 }
 
 TEST(EngineLifecycle, CallbacksRunInFrameOrder) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   engine.world().createObject("A").addComponent<Recorder>(log, "A");
   EXPECT_THAT(log, ElementsAre("A.awake#0", "A.onEnable#0"));
 
@@ -29,14 +28,14 @@ TEST(EngineLifecycle, CallbacksRunInFrameOrder) {
   engine.frame(0.01f);  // half a step: none
   engine.frame(0.01f);  // the other half: one
   EXPECT_THAT(log, ElementsAre("A.start#1", "A.fixedUpdate#1", "A.update#1", "A.lateUpdate#1",
-                               "A.onGUI#1",                                              //
-                               "A.update#2", "A.lateUpdate#2", "A.onGUI#2",              //
+                               "A.onGUI#1",                                  //
+                               "A.update#2", "A.lateUpdate#2", "A.onGUI#2",  //
                                "A.fixedUpdate#3", "A.update#3", "A.lateUpdate#3", "A.onGUI#3"));
 }
 
 TEST(EngineLifecycle, DestroyedObjectAndChildrenGoAtTheEndOfTheFrame) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   World& w = engine.world();
   GameObject& parent = w.createObject("P");
   parent.addComponent<Recorder>(log, "P");
@@ -51,21 +50,21 @@ TEST(EngineLifecycle, DestroyedObjectAndChildrenGoAtTheEndOfTheFrame) {
 
   runFrames(engine, 2);
   const CallLog frames = without(log, {"fixedUpdate"});
-  ASSERT_EQ(frames.size(), 13u) << ::testing::PrintToString(frames);
+  ASSERT_EQ(frames.size(), 16u) << ::testing::PrintToString(frames);
   // The whole frame still runs for the doomed objects; they go after the immediate-mode pass.
-  EXPECT_THAT(slice(frames, 0, 9),
-              ElementsAre("P.update#2", "C.update#2", "K.update#2", "P.lateUpdate#2",
-                          "C.lateUpdate#2", "K.lateUpdate#2", "P.onGUI#2", "C.onGUI#2",
-                          "K.onGUI#2"));
+  EXPECT_THAT(slice(frames, 0, 9), ElementsAre("P.update#2", "C.update#2", "K.update#2",
+                                               "P.lateUpdate#2", "C.lateUpdate#2", "K.lateUpdate#2",
+                                               "P.onGUI#2", "C.onGUI#2", "K.onGUI#2"));
   // Every dying component is disabled before any is destroyed.
   EXPECT_THAT(slice(frames, 9, 11), UnorderedElementsAre("P.onDisable#2", "C.onDisable#2"));
   EXPECT_THAT(slice(frames, 11, 13), UnorderedElementsAre("P.onDestroy#2", "C.onDestroy#2"));
+  EXPECT_THAT(slice(frames, 13, 16), ElementsAre("K.update#3", "K.lateUpdate#3", "K.onGUI#3"));
   EXPECT_EQ(w.objectCount(), 1u);
 }
 
 TEST(EngineLifecycle, AwakeWaitsForTheFirstActivation) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   World& w = engine.world();
   GameObject& self = w.createObject("Self");
   self.setActive(false);
@@ -79,8 +78,8 @@ TEST(EngineLifecycle, AwakeWaitsForTheFirstActivation) {
 
   self.setActive(true);
   parent.setActive(true);
-  EXPECT_THAT(log, ElementsAre("Self.awake#3", "Self.onEnable#3", "Child.awake#3",
-                               "Child.onEnable#3"));
+  EXPECT_THAT(log,
+              ElementsAre("Self.awake#3", "Self.onEnable#3", "Child.awake#3", "Child.onEnable#3"));
   log.clear();
   engine.frame(kFrame);
   EXPECT_THAT(without(log, {"fixedUpdate", "lateUpdate", "onGUI"}),
@@ -88,8 +87,8 @@ TEST(EngineLifecycle, AwakeWaitsForTheFirstActivation) {
 }
 
 TEST(EngineLifecycle, ActivationTravelsThroughTheHierarchy) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   World& w = engine.world();
   GameObject& parent = w.createObject("P");
   parent.addComponent<Recorder>(log, "P");
@@ -123,27 +122,27 @@ TEST(EngineLifecycle, ActivationTravelsThroughTheHierarchy) {
   engine.frame(kFrame);
   c.setEnabled(true);
   engine.frame(kFrame);
-  EXPECT_THAT(without(log, {"fixedUpdate", "lateUpdate", "onGUI"}),
-              ElementsAre("C.onDisable#4", "P.update#5", "C.onEnable#5", "P.update#6",
-                          "C.update#6"));
+  EXPECT_THAT(
+      without(log, {"fixedUpdate", "lateUpdate", "onGUI"}),
+      ElementsAre("C.onDisable#4", "P.update#5", "C.onEnable#5", "P.update#6", "C.update#6"));
 }
 
 TEST(EngineLifecycle, StartWaitsUntilTheComponentIsFirstEnabled) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   Recorder& r = engine.world().createObject("A").addComponent<Recorder>(log, "A");
   r.setEnabled(false);
   runFrames(engine, 2);
   r.setEnabled(true);
   runFrames(engine, 2);
   EXPECT_THAT(without(log, {"fixedUpdate", "lateUpdate", "onGUI"}),
-              ElementsAre("A.awake#0", "A.onEnable#0", "A.onDisable#0", "A.onEnable#2",
-                          "A.start#3", "A.update#3", "A.update#4"));
+              ElementsAre("A.awake#0", "A.onEnable#0", "A.onDisable#0", "A.onEnable#2", "A.start#3",
+                          "A.update#3", "A.update#4"));
 }
 
 TEST(EngineLifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   World& w = engine.world();
   Recorder& spawner = w.createObject("S").addComponent<Recorder>(log, "S");
   spawner.onUpdate = [&](Recorder&) {
@@ -152,8 +151,8 @@ TEST(EngineLifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
   runFrames(engine, 2);
   EXPECT_THAT(without(log, {"fixedUpdate", "onGUI"}),
               ElementsAre("S.awake#0", "S.onEnable#0", "S.start#1", "S.update#1", "N.awake#1",
-                          "N.onEnable#1", "S.lateUpdate#1", "N.start#2", "S.update#2",
-                          "N.update#2", "S.lateUpdate#2", "N.lateUpdate#2"));
+                          "N.onEnable#1", "S.lateUpdate#1", "N.start#2", "S.update#2", "N.update#2",
+                          "S.lateUpdate#2", "N.lateUpdate#2"));
 }
 
 template <int N>
@@ -164,8 +163,8 @@ class Ordered : public Recorder {
 };
 
 TEST(EngineLifecycle, ExecutionOrderHoldsInEveryPhaseWhateverTheCreationOrder) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   World& w = engine.world();
   w.createObject("a").addComponent<Ordered<10>>(log, "late");
   w.createObject("b").addComponent<Recorder>(log, "plain");
@@ -205,8 +204,8 @@ class Configured : public Component {
 };
 
 TEST(EngineLifecycle, BuilderFieldsAreSetBeforeAwake) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   engine.scenes().registerScene("S", [&](World& w) {
     GameObject& o = w.createObject("Scene");
     o.addComponent<Configured>(log).speed = 7;
@@ -222,8 +221,8 @@ TEST(EngineLifecycle, BuilderFieldsAreSetBeforeAwake) {
   ASSERT_TRUE(engine.scenes().loadSceneNow("S"));
   engine.world().instantiate(ball, {5, 0, 0}, Quat(1, 0, 0, 0));
   runFrames(engine, 3);
-  EXPECT_THAT(log, ElementsAre("builder done", "Scene awake speed=7 x=3",
-                               "Ball awake speed=9 x=5", "Scene start", "Ball start"));
+  EXPECT_THAT(log, ElementsAre("builder done", "Scene awake speed=7 x=3", "Ball awake speed=9 x=5",
+                               "Scene start", "Ball start"));
 }
 
 // Makes a ball from a template in its awake, as the ball pool does.
@@ -242,8 +241,8 @@ class Pool : public Component {
 };
 
 TEST(EngineLifecycle, AwakeRunsInCreationOrderWhenAnAwakeInstantiates) {
-  Engine engine;
   CallLog log;
+  Engine engine;
   const Template ball = [&](World& w) -> GameObject& {
     GameObject& o = w.createObject("Ball");
     o.addComponent<Recorder>(log, "Ball");

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <ostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,14 +193,25 @@ TEST_F(SqlitePreferencesTest, WriteWaitsForAStoreLockedByAnotherWriter) {
 
 // ---- Damaged files are kept aside, never overwritten.
 
+// "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS", with "-N" after it when that name was taken.
+bool isBackupName(const std::string& name) {
+  const std::string prefix = "prefs.sqlite3.damaged-";
+  if (!name.starts_with(prefix)) return false;
+  const std::string stamp = name.substr(prefix.size());
+  if (stamp.size() < 15 || stamp[8] != '-' || (stamp.size() > 15 && stamp[15] != '-')) {
+    return false;
+  }
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    if (i != 8 && i != 15 && !std::isdigit(static_cast<unsigned char>(stamp[i]))) return false;
+  }
+  return stamp.size() != 16;
+}
+
 // The one backup of prefs.sqlite3 in `folder`, if there is exactly one.
 std::optional<std::string> onlyBackupIn(const fs::path& folder) {
-  const std::regex name(R"(prefs\.sqlite3\.damaged-\d{8}-\d{6}(-\d+)?)");
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (std::regex_match(entry.path().filename().string(), name)) {
-      found.push_back(entry.path().string());
-    }
+    if (isBackupName(entry.path().filename().string())) found.push_back(entry.path().string());
   }
   if (found.size() != 1) return std::nullopt;
   return found.front();
@@ -281,6 +292,20 @@ INSTANTIATE_TEST_SUITE_P(
                       sqlite3_close(db);
                       fs::resize_file(path, fs::file_size(path) / 2);
                     },
+                    false},
+        // Cut inside its table page: still readable, but the integrity check finds it out.
+        DamagedFile{"TruncatedInsideAPage",
+                    [](const std::string& path) {
+                      {
+                        auto store = openStore(path);
+                        ASSERT_NE(store, nullptr);
+                        store->setInt("DeduViro_ownCountry", 7);
+                        for (int i = 0; i < 9; ++i) {
+                          store->setInt("DeduViro_lockHard" + std::to_string(i), 1);
+                        }
+                      }
+                      fs::resize_file(path, fs::file_size(path) - 2000);
+                    },
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -340,6 +365,9 @@ class Unprivileged {
 struct Unwritable {
   const char* name;
   bool folderReadOnly;  // else the file is
+  // A store left in rollback-journal mode (say, by the sqlite3 tool): it reads without the WAL's
+  // shared index, so only the writes themselves fail.
+  bool rollbackJournal;
 };
 
 void PrintTo(const Unwritable& param, std::ostream* os) { *os << param.name; }
@@ -355,6 +383,12 @@ TEST_P(UnwritablePreferencesTest, IsReportedOnceAndKeepsWritesInMemory) {
     auto store = openStore(path_);
     ASSERT_NE(store, nullptr);
     store->setInt("DeduViro_ownCountry", 7);
+  }
+  if (GetParam().rollbackJournal) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
   }
   const std::string bytes = readBytes(path_);
   const std::string locked = GetParam().folderReadOnly ? folder_.path().string() : path_;
@@ -387,8 +421,9 @@ TEST_P(UnwritablePreferencesTest, IsReportedOnceAndKeepsWritesInMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UnwritablePreferencesTest,
-                         ::testing::Values(Unwritable{"ReadOnlyFile", false},
-                                           Unwritable{"ReadOnlyFolder", true}),
+                         ::testing::Values(Unwritable{"ReadOnlyFile", false, false},
+                                           Unwritable{"ReadOnlyFolder", true, false},
+                                           Unwritable{"ReadOnlyFolderRollbackJournal", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Paths that cannot hold a store.

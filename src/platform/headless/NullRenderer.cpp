@@ -7,6 +7,15 @@
 
 namespace engine::headless {
 
+namespace {
+// Destruction marks only the object it was asked for; its subtree goes with it.
+bool goingAway(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (t->gameObject().isDestroyed()) return true;
+  return false;
+}
+}  // namespace
+
 NullRenderer::MeshDraw& NullRenderer::nextMeshDraw() {
   if (meshDrawCount_ == meshDraws_.size()) meshDraws_.emplace_back();
   return meshDraws_[meshDrawCount_++];
@@ -18,7 +27,7 @@ void NullRenderer::render(World& world, const Gui& gui) {
   // Objects waiting for end-of-frame destruction are already gone from the picture.
   meshDrawCount_ = 0;
   for (const GameObject* object : world.objects()) {
-    if (object->isDestroyed() || !object->activeInHierarchy()) continue;
+    if (!object->activeInHierarchy() || goingAway(*object)) continue;
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr;
     for (const auto& c : object->components()) {

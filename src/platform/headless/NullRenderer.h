@@ -17,7 +17,6 @@
 #include "platform/Gui.h"
 #include "platform/Renderer.h"
 
-
 namespace engine::headless {
 
 class NullRenderer : public Renderer {

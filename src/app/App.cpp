@@ -63,7 +63,8 @@ int run(int argc, const char* const* argv) {
   // Preferences: a store that cannot be made at all is a set-up error; everything else
   // (damaged, read-only) is reported by the store and the game runs on.
   std::string error;
-  const std::string prefsPath = opt.prefsPath.empty() ? engine::defaultPreferencesPath() : opt.prefsPath;
+  const std::string prefsPath =
+      opt.prefsPath.empty() ? engine::defaultPreferencesPath() : opt.prefsPath;
   auto prefs = engine::SqlitePreferences::open(prefsPath, error);
   if (!prefs) {
     std::fprintf(stderr, "tabletennis: %s\n", error.c_str());
@@ -79,14 +80,19 @@ int run(int argc, const char* const* argv) {
   engine.trace().setLineSink([&tally](std::string_view line) { tally.add(line); });
 
   if (!opt.headless)
-    std::fprintf(stderr,
-                 "tabletennis: this build has no window yet; running headless instead\n");
+    std::fprintf(stderr, "tabletennis: this build has no window yet; running headless instead\n");
 
   auto device = std::make_unique<engine::FixedDevice>();
   switch (opt.language) {
-    case Language::English: device->language_ = "en"; break;
-    case Language::Chinese: device->language_ = "zh_CN"; break;
-    case Language::FromDevice: device->language_ = engine::localeFromEnvironment(); break;
+    case Language::English:
+      device->language_ = "en";
+      break;
+    case Language::Chinese:
+      device->language_ = "zh_CN";
+      break;
+    case Language::FromDevice:
+      device->language_ = engine::localeFromEnvironment();
+      break;
   }
   engine.setDevice(std::move(device));
   engine.setRenderer(std::make_unique<engine::headless::NullRenderer>());

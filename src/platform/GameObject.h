@@ -72,7 +72,9 @@ class GameObject : public Object {
 };
 
 template <class T>
-concept HasExecutionOrder = requires { T::executionOrder; };
+concept HasExecutionOrder = requires {
+  T::executionOrder;
+};
 
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {

@@ -38,8 +38,9 @@ class Input {
   // The pointer (first touch) went down this frame.
   bool pointerDown() const { return pointerDown_; }
   bool pointerUp() const { return pointerUp_; }
-  bool pointerHeld() const { return touching_ && touch_.phase != TouchPhase::Ended &&
-                                    touch_.phase != TouchPhase::Canceled; }
+  bool pointerHeld() const {
+    return touching_ && touch_.phase != TouchPhase::Ended && touch_.phase != TouchPhase::Canceled;
+  }
   Vec2 pointerPosition() const { return touch_.position; }
   bool backKeyDown() const { return backDown_; }
   bool backKeyUp() const { return backUp_; }

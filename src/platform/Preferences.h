@@ -12,7 +12,8 @@ class Preferences {
  public:
   virtual ~Preferences() = default;
   virtual int getInt(std::string_view key, int defaultValue) = 0;
-  // Every write is one committed transaction (or, for a store that cannot be written, kept in memory).
+  // Every write is one committed transaction (or, for a store that cannot be written, kept in
+  // memory).
   virtual void setInt(std::string_view key, int value) = 0;
   virtual bool hasKey(std::string_view key) = 0;
 };

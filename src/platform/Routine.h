@@ -17,8 +17,8 @@ class Routine {
 
   struct promise_type {
     Wait wait = Wait::None;
-    uint64_t frame = 0;     // the frame in which it suspended
-    double resumeAt = 0;    // for the timed waits
+    uint64_t frame = 0;   // the frame in which it suspended
+    double resumeAt = 0;  // for the timed waits
     std::function<bool()> condition;
 
     Routine get_return_object() {

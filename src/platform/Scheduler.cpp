@@ -38,8 +38,9 @@ void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view name) const {
   const ObjectId id = owner.objectId();
-  return std::any_of(calls_.begin(), calls_.end(),
-                     [&](const Call& c) { return c.owner.id() == id && c.name == name && c.owner; });
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return c.owner.id() == id && c.name == name && c.owner;
+  });
 }
 
 bool Scheduler::ownerCanRun(const Running& r) const {
@@ -99,12 +100,23 @@ void Scheduler::runDue() {
     auto& p = r.h.promise();
     bool ready = false;
     switch (p.wait) {
-      case Routine::Wait::NextFrame: ready = frame > p.frame; break;
-      case Routine::Wait::GameSeconds: ready = now >= p.resumeAt; break;
-      case Routine::Wait::RealSeconds: ready = real >= p.resumeAt; break;
-      case Routine::Wait::Until: ready = frame > p.frame && (!p.condition || p.condition()); break;
-      case Routine::Wait::None: ready = true; break;
-      case Routine::Wait::EndOfFrame: break;
+      case Routine::Wait::NextFrame:
+        ready = frame > p.frame;
+        break;
+      case Routine::Wait::GameSeconds:
+        ready = now >= p.resumeAt;
+        break;
+      case Routine::Wait::RealSeconds:
+        ready = real >= p.resumeAt;
+        break;
+      case Routine::Wait::Until:
+        ready = frame > p.frame && (!p.condition || p.condition());
+        break;
+      case Routine::Wait::None:
+        ready = true;
+        break;
+      case Routine::Wait::EndOfFrame:
+        break;
     }
     if (!ownerCanRun(r)) {
       routines_[i].owner.reset();

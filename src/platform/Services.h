@@ -1,4 +1,5 @@
-// The engine services the game reaches through free functions; the engine (or a test) installs them.
+// The engine services the game reaches through free functions; the engine (or a test) installs
+// them.
 #pragma once
 
 namespace engine {

@@ -28,8 +28,10 @@ bool Trace::open(const std::string& path, std::string* error) {
 }
 
 void Trace::close() {
-  if (file_ && ownsFile_) std::fclose(file_);
-  else if (file_) std::fflush(file_);
+  if (file_ && ownsFile_)
+    std::fclose(file_);
+  else if (file_)
+    std::fflush(file_);
   file_ = nullptr;
   ownsFile_ = false;
 }
@@ -45,9 +47,9 @@ void Trace::writeLine(std::string_view line) {
 
 Trace::Event::Event(Trace* trace, const char* ev) : trace_(trace) {
   if (!trace_) return;
-  len_ = static_cast<size_t>(std::snprintf(buf_, sizeof buf_, "{\"frame\":%llu,\"t\":%.4f",
-                                           static_cast<unsigned long long>(trace_->time_.frameCount()),
-                                           trace_->time_.time()));
+  len_ = static_cast<size_t>(std::snprintf(
+      buf_, sizeof buf_, "{\"frame\":%llu,\"t\":%.4f",
+      static_cast<unsigned long long>(trace_->time_.frameCount()), trace_->time_.time()));
   field("ev", ev);
 }
 

@@ -57,9 +57,7 @@ Vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const {
-  return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
-}
+Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
   return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));

@@ -58,7 +58,8 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* child(int i) const { return children_[static_cast<size_t>(i)]; }
   const std::vector<Transform*>& children() const { return children_; }
-  // A descendant by path of names separated by '/' ("BestBG/ScoreLab"), active or not; null if none.
+  // A descendant by path of names separated by '/' ("BestBG/ScoreLab"), active or not; null if
+  // none.
   Transform* find(std::string_view path) const;
   bool isChildOf(const Transform& ancestor) const;
   Transform& root();

@@ -96,11 +96,11 @@ class World {
 
   const Time& time_;
   Scheduler scheduler_;
-  std::vector<GameObject*> objects_;       // every live object, owned (deleted by destroyNow)
-  std::vector<Component*> components_;     // sorted by execution order, then creation
-  std::vector<Component*> added_;          // created since the last merge
+  std::vector<GameObject*> objects_;    // every live object, owned (deleted by destroyNow)
+  std::vector<Component*> components_;  // sorted by execution order, then creation
+  std::vector<Component*> added_;       // created since the last merge
   std::vector<Component*> startQueue_;
-  std::vector<Component*> pendingAwake_;   // created inside a construction scope
+  std::vector<Component*> pendingAwake_;  // created inside a construction scope
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   int constructionDepth_ = 0;

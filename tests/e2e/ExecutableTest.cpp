@@ -65,8 +65,8 @@ std::vector<std::string> readLines(const std::string& file) {
 TEST_F(ExecutableTest, HelpListsEveryOptionAndExitsZero) {
   const GameRun r = runGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* opt : {"--headless", "--frames", "--scene", "--lang", "--prefs", "--seed",
-                          "--trace", "--help"})
+  for (const char* opt :
+       {"--headless", "--frames", "--scene", "--lang", "--prefs", "--seed", "--trace", "--help"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -91,14 +91,15 @@ TEST_F(ExecutableTest, BadCommandLinesGetOneErrorLineAndExitTwo) {
 
 TEST_F(ExecutableTest, UncreatablePreferencesPathExitsTwo) {
   std::ofstream(path("file")) << "x";
-  const GameRun r = runGame({"--headless", "--frames", "2", "--prefs", path("file") + "/sub/prefs.db"});
+  const GameRun r =
+      runGame({"--headless", "--frames", "2", "--prefs", path("file") + "/sub/prefs.db"});
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_NE(r.out.find("file"), std::string::npos) << r.out;
 }
 
 TEST_F(ExecutableTest, HeadlessRunWritesATraceFromSceneToEnd) {
   const GameRun r = runGame({"--headless", "--frames", "30", "--seed", "7", "--prefs",
-                         path("prefs.sqlite3"), "--trace", path("trace.jsonl")});
+                             path("prefs.sqlite3"), "--trace", path("trace.jsonl")});
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const auto lines = readLines(path("trace.jsonl"));
   ASSERT_GE(lines.size(), 2u);
@@ -112,7 +113,7 @@ TEST_F(ExecutableTest, HeadlessRunWritesATraceFromSceneToEnd) {
 TEST_F(ExecutableTest, SameSeedSameTrace) {
   auto traceOf = [&](const char* name) {
     const GameRun r = runGame({"--headless", "--frames", "240", "--seed", "1234", "--prefs",
-                           path("prefs.sqlite3"), "--trace", path(name)});
+                               path("prefs.sqlite3"), "--trace", path(name)});
     EXPECT_EQ(r.exitCode, 0) << r.out;
     return readLines(path(name));
   };

@@ -14,10 +14,9 @@ TEST(WhichSceneTest, OnlyTheTwoChallengeScenesCount) {
     bool challenge;
   };
   const Case cases[] = {
-      {"SCENE_CHALLENGE_CN", true},   {"SCENE_CHALLENGE_EN", true},
-      {"SCENE_CLASSIC_EN", false},    {"SCENE_CLASSIC_CN", false},
-      {"SCENE_CHALLENGE", false},     {"SCENE_CHALLENGE_ENX", false},
-      {"scene_challenge_en", false},  {"SCENE_MAIN_EN", false},
+      {"SCENE_CHALLENGE_CN", true},  {"SCENE_CHALLENGE_EN", true}, {"SCENE_CLASSIC_EN", false},
+      {"SCENE_CLASSIC_CN", false},   {"SCENE_CHALLENGE", false},   {"SCENE_CHALLENGE_ENX", false},
+      {"scene_challenge_en", false}, {"SCENE_MAIN_EN", false},
   };
   engine::Engine engine;
   for (const Case& c : cases) engine.scenes().registerScene(c.scene, [](engine::World&) {});

@@ -34,7 +34,8 @@ bool HeadlessFrontEnd::step(int frames) {
     if (engine_.device().quitRequested()) return false;
     const uint64_t frame = nextFrame();
     size_t n = 0;
-    while (n < script_.size() && script_[n].frame <= frame) engine_.input().push(script_[n++].event);
+    while (n < script_.size() && script_[n].frame <= frame)
+      engine_.input().push(script_[n++].event);
     script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(n));
     engine_.frame(frameSeconds_);
   }

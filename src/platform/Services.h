@@ -17,6 +17,8 @@ class Gui;
 class Renderer;
 class Trace;
 class TextResources;
+class Physics;
+class HostServices;
 
 struct Services {
   Preferences* prefs = nullptr;
@@ -32,6 +34,8 @@ struct Services {
   Renderer* renderer = nullptr;
   Trace* trace = nullptr;
   TextResources* text = nullptr;
+  Physics* physics = nullptr;
+  HostServices* host = nullptr;
 };
 
 // The installed services; members are null until installed.
@@ -49,5 +53,7 @@ inline Audio& audio() { return *services().audio; }
 inline Gui& gui() { return *services().gui; }
 inline Trace& trace() { return *services().trace; }
 inline TextResources& textResources() { return *services().text; }
+inline Physics& physics() { return *services().physics; }
+inline HostServices& host() { return *services().host; }
 
 }  // namespace engine

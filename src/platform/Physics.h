@@ -41,6 +41,7 @@ struct Collision {
   Collider* collider = nullptr;        // the other collider
   GameObject* gameObject = nullptr;    // the other collider's object
   Rigidbody* rigidbody = nullptr;      // the other side's body, null for a static collider
+  // The other side's velocity relative to this one at the start of the step (the closing speed).
   Vec3 relativeVelocity{0, 0, 0};
   std::span<const ContactPoint> contacts;
   int contactCount() const { return static_cast<int>(contacts.size()); }
@@ -63,6 +64,7 @@ class Rigidbody : public Component {
   // Sweep tests against tunnelling for fast, small bodies (the ball).
   void setContinuousCollision(bool on);
   bool continuousCollision() const { return ccd_; }
+  // Read when the body is built and before every step; zero or less counts as 1.
   float mass = 1.0f;
 
   void onEnable() override;
@@ -74,7 +76,8 @@ class Rigidbody : public Component {
   bool ccd_ = false;
   Vec3 velocity_{0, 0, 0};
   Vec3 pendingAcceleration_{0, 0, 0};
-  Collider* body_ = nullptr;  // the collider that carries this body in the backend
+  Collider* body_ = nullptr;        // the collider that carries this body in the backend
+  PhysicsWorld* world_ = nullptr;   // the world it is enabled in
 };
 
 class Collider : public Component {

@@ -611,8 +611,8 @@ void BallController::AddScore() {
   } else if (Desk_CollisionEnter_Player || gameCtrl->IllegalShot_Player) {
     if (WhichScene::isChallengeScene()) {
       // The run ends at the player's first lost rally, unless a revive is still to be had.
-      const bool offer = gameCtrl->playerScore >= GameController::REVIVE_SCORE &&
-                         gameCtrl->reviveOnce;
+      const bool offer =
+          gameCtrl->playerScore >= GameController::REVIVE_SCORE && gameCtrl->reviveOnce;
       GameState::set(offer ? GameState::State::revive : GameState::State::gameOver);
     } else {
       gameCtrl->addEnemyScore();

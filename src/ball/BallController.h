@@ -50,31 +50,31 @@ class BallController : public engine::Component {
   static inline bool Move_dir_forward = false;
   static inline bool Move_dir_back = false;
 
-  bool flag_IllegalJudge = false;  // this rally's fault judgement is made
-  bool flag_AddScore = false;  // this rally's point is awarded
+  bool flag_IllegalJudge = false;          // this rally's fault judgement is made
+  bool flag_AddScore = false;              // this rally's point is awarded
   bool Desk_CollisionEnter_Enemy = false;  // the last table contact was on the opponent's half
   bool Desk_CollisionEnter_Player = false;
 
-  float X_angle = 0;  // sideways value of the player's serve
-  Vec3 desFingerMove{0, 0, 0};  // destination of the player's swipe serve or return
+  float X_angle = 0;             // sideways value of the player's serve
+  Vec3 desFingerMove{0, 0, 0};   // destination of the player's swipe serve or return
   bool flag_playerSpin = false;  // the player's return in flight carries spin
-  float minBase = 0;  // the opponent's returns land within [minBase, -minBase] across
+  float minBase = 0;             // the opponent's returns land within [minBase, -minBase] across
   engine::TrailRenderer* trailRender = nullptr;  // shown only while a spin shot flies
   engine::ParticleSystem* _ps = nullptr;
   bool flag_canWork = false;  // the physics step works only while set
 
   engine::Transform* myTransfrom = nullptr;
   engine::Transform* playerPaddle = nullptr;  // tagged "Player"
-  engine::Transform* enemyPaddle = nullptr;  // tagged "Enemy"
-  engine::Transform* desPoint = nullptr;  // "DesPoint"; kept, not used
-  engine::Transform* mainCamera = nullptr;  // kept, not used
+  engine::Transform* enemyPaddle = nullptr;   // tagged "Enemy"
+  engine::Transform* desPoint = nullptr;      // "DesPoint"; kept, not used
+  engine::Transform* mainCamera = nullptr;    // kept, not used
 
   TargetPos _targetPos;
   Vec3 targetPos{0, 0, 0};  // landing point of a return being launched, or the last bounce
 
   float H_faqiu_hight = 1.5f;  // apex of a serve after each bounce
-  float Z_player = 0.15f;  // depth of the opponent's landing point
-  float H_ji_highest = 1.7f;  // apex of returns
+  float Z_player = 0.15f;      // depth of the opponent's landing point
+  float H_ji_highest = 1.7f;   // apex of returns
   float reTargetDes = 0;
   Vec3 spin{0, 0, 0};  // the acceleration in flight: (sideways spin, -g, 0)
   VelocityCollide velocity;

@@ -434,8 +434,10 @@ void GameController::Init_Ball(engine::GameObject* init_point) {
   if (!objectCtrl) objectCtrl = ObjectPool::instance.get();
   if (objectCtrl) {
     engine::GameObject& ball = objectCtrl->GetObjectBall();
-    if (!deduviro) deduviro = &ball.transform();
-    if (!deduviroRig) deduviroRig = ball.getComponent<engine::Rigidbody>();
+    // Taken afresh each time: the same ball all match long, and never a stale one should the
+    // pool have had to make it again.
+    deduviro = &ball.transform();
+    deduviroRig = ball.getComponent<engine::Rigidbody>();
   }
   if (deduviro) {
     if (init_point) deduviro->setPosition(init_point->transform().position());

@@ -45,7 +45,7 @@ class GameController : public engine::Component {
   AudioController* audioCtrl = nullptr;
   ObjectPool* objectCtrl = nullptr;
 
-  bool Play_Once = false;  // arms the one-time work of the gameOver and nextLevel steps
+  bool Play_Once = false;   // arms the one-time work of the gameOver and nextLevel steps
   bool reviveOnce = false;  // the challenge revive is still to be had
 
   engine::MeshRenderer* diban_Obj = nullptr;  // the floor
@@ -57,8 +57,8 @@ class GameController : public engine::Component {
   engine::GameObject* Init_point_enemy = nullptr;
 
   bool player_order = false;  // the player serves this rally
-  bool enemy_order = false;  // the opponent serves this rally
-  int init_count = 0;  // serves since the last change of service
+  bool enemy_order = false;   // the opponent serves this rally
+  int init_count = 0;         // serves since the last change of service
 
   engine::Transform* deduviro = nullptr;  // the ball, taken from the pool at the first set-up
   engine::Rigidbody* deduviroRig = nullptr;
@@ -67,7 +67,7 @@ class GameController : public engine::Component {
   int enemyScore = 0;
 
   float unLockOrAllOpponent_Show = 0;  // seconds spent in nextLevel, for the pass panel's delay
-  bool showUnlock = true;  // an unlock banner was shown at this win
+  bool showUnlock = true;              // an unlock banner was shown at this win
 
   bool IllegalShot_Player = false;
   bool IllegalShot_Enemy = false;

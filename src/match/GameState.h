@@ -20,13 +20,20 @@ class GameState {
   // The enumerator's own name, as the trace writes it.
   static constexpr const char* name(State s) {
     switch (s) {
-      case State::reset: return "reset";
-      case State::inGame: return "inGame";
-      case State::gameOver: return "gameOver";
-      case State::nextLevel: return "nextLevel";
-      case State::pause: return "pause";
-      case State::revive: return "revive";
-      case State::empty: return "empty";
+      case State::reset:
+        return "reset";
+      case State::inGame:
+        return "inGame";
+      case State::gameOver:
+        return "gameOver";
+      case State::nextLevel:
+        return "nextLevel";
+      case State::pause:
+        return "pause";
+      case State::revive:
+        return "revive";
+      case State::empty:
+        return "empty";
     }
     return "empty";
   }

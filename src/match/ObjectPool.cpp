@@ -23,8 +23,8 @@ engine::GameObject& ObjectPool::GetObjectBall() {
     if (ballCtrl) ballCtrl->reset();
     return *ball;
   }
-  engine::GameObject& ball = engine::world().instantiate(
-      ballTemplate, engine::Vec3(0, 0, 0), engine::Quat(1, 0, 0, 0), &transform());
+  engine::GameObject& ball = engine::world().instantiate(ballTemplate, engine::Vec3(0, 0, 0),
+                                                         engine::Quat(1, 0, 0, 0), &transform());
   currentBall = ball;
   ballCtrl = ball.getComponent<BallController>();
   return ball;

@@ -2,6 +2,7 @@
 #include "paddles/EnemyController.h"
 
 #include "ball/BallController.h"
+#include "match/GameState.h"
 #include "match/GameController.h"
 
 namespace tt {
@@ -22,8 +23,10 @@ void EnemyController::SetDeduViro() {
 void EnemyController::ClearDeduViro() { flag_CanWork = false; }
 
 void EnemyController::changeFalgSelfFaqiu() {
-  // The rally may have been cleared meanwhile; only a ball still held for the serve is served.
-  if (BallController::Is_MoveUpDown && BallController::instance)
+  // The rally may have been cleared meanwhile, or the match may have ended behind a panel (the
+  // ball is then parked out of view): only a ball still held for a serve in play is served.
+  if (GameState::state == GameState::State::inGame && BallController::Is_MoveUpDown &&
+      BallController::instance)
     BallController::instance->changeStateToFaqiu_Enemy();
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/PhysicsWorld.h"
+
 namespace engine {
 
 Services& services() {
@@ -28,6 +30,25 @@ class Engine::TracedPreferences : public Preferences {
   Engine& engine_;
 };
 
+// Forwards to the real device and writes each vibration to the trace.
+class Engine::TracedDevice : public Device {
+ public:
+  TracedDevice(Engine& e) : engine_(e) {}
+  std::string model() const override { return engine_.device_->model(); }
+  std::string systemLanguage() const override { return engine_.device_->systemLanguage(); }
+  int screenWidth() const override { return engine_.device_->screenWidth(); }
+  int screenHeight() const override { return engine_.device_->screenHeight(); }
+  void vibrate() override {
+    engine_.device_->vibrate();
+    engine_.trace_.event("vibrate");
+  }
+  void quit() override { engine_.device_->quit(); }
+  bool quitRequested() const override { return engine_.device_->quitRequested(); }
+
+ private:
+  Engine& engine_;
+};
+
 Engine::Engine()
     : previous_(services()),
       trace_(time_),
@@ -35,13 +56,15 @@ Engine::Engine()
       audio_(audioBackend_.get()),
       clock_(std::make_unique<SystemClock>()),
       device_(std::make_unique<FixedDevice>()),
+      deviceTraced_(std::make_unique<TracedDevice>(*this)),
       prefsInner_(std::make_unique<MemoryPreferences>()),
       prefsTraced_(std::make_unique<TracedPreferences>(*this)),
+      physics_(std::make_unique<PhysicsWorld>()),
       world_(std::make_unique<World>(time_)),
       scenes_(std::make_unique<SceneManager>(*world_)) {
   Services& s = services();
   s.prefs = prefsTraced_.get();
-  s.device = device_.get();
+  s.device = deviceTraced_.get();
   s.random = &random_;
   s.clock = clock_.get();
   s.time = &time_;
@@ -53,6 +76,8 @@ Engine::Engine()
   s.renderer = nullptr;
   s.trace = &trace_;
   s.text = &text_;
+  s.physics = physics_.get();
+  addSystem(physics_.get());
   scenes_->onSceneActivated = [this](const std::string& name) {
     trace_.event("scene").field("name", name);
   };
@@ -67,10 +92,7 @@ Engine::~Engine() {
 
 void Engine::setPreferences(std::unique_ptr<Preferences> prefs) { prefsInner_ = std::move(prefs); }
 
-void Engine::setDevice(std::unique_ptr<Device> device) {
-  device_ = std::move(device);
-  services().device = device_.get();
-}
+void Engine::setDevice(std::unique_ptr<Device> device) { device_ = std::move(device); }
 
 void Engine::setClock(std::unique_ptr<Clock> clock) {
   clock_ = std::move(clock);

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 // A service stepped by the frame loop: physics after each round of fixedUpdate, tweens after
 // the delayed calls, anything that must settle at the end of the frame.
 class EngineSystem {
@@ -54,6 +56,7 @@ class Engine {
   Audio& audio() { return audio_; }
   Device& device() { return *device_; }
   Preferences& preferences() { return *prefsInner_; }
+  PhysicsWorld& physics() { return *physics_; }
 
   void setPreferences(std::unique_ptr<Preferences> prefs);
   void setDevice(std::unique_ptr<Device> device);
@@ -66,6 +69,7 @@ class Engine {
 
  private:
   class TracedPreferences;
+  class TracedDevice;
 
   Services previous_;
   Time time_;
@@ -78,9 +82,11 @@ class Engine {
   Audio audio_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<Device> deviceTraced_;
   std::unique_ptr<Preferences> prefsInner_;
   std::unique_ptr<Preferences> prefsTraced_;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<PhysicsWorld> physics_;  // outlives the world: colliders leave it as they go
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<EngineSystem*> systems_;

@@ -49,7 +49,7 @@ void Rigidbody::setContinuousCollision(bool on) {
 // ---- Collider ----
 
 Collider::~Collider() {
-  if (backend_) PhysicsWorld::ownerOf(*this)->removeCollider(*this);
+  if (backend_) PhysicsWorld::ownerOf(*this)->removeCollider(*this, false);
 }
 
 void Collider::onEnable() {

@@ -45,12 +45,16 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   struct Backend;
   enum class Role : uint8_t { None, Static, Dynamic, Kinematic, Follower };
 
-  // A pair touching this step; manifold is -1 for a trigger met only by a swept body.
+  // A contact point copied out of Bullet, whose manifolds are reshuffled by each detection.
+  struct RawPoint;
+  // A pair touching this step, with its points in raw_ (none for a trigger met only by a sweep).
   struct TouchingPair {
     uint64_t key;
     Record* a;
     Record* b;
-    int manifold;
+    uint32_t firstPoint;
+    uint32_t pointCount;
+    bool atEnd;  // seen where the bodies are now, rather than pushed apart by the solver
   };
   // An entry collected before any callback runs, so callbacks cannot disturb the collection.
   struct Entry {
@@ -65,7 +69,7 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   // Called by the components.
   static PhysicsWorld* ownerOf(const Collider& c);
   void addCollider(Collider& c);
-  void removeCollider(Collider& c);
+  void removeCollider(Collider& c, bool refreshOwner = true);
   void colliderShapeChanged(Collider& c);
   void bodyEnabled(Rigidbody& rb);
   void bodyDisabled(Rigidbody& rb);
@@ -85,6 +89,7 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   void pushChangedTransforms();
   void applyAccelerations(float dt);
   void writeBackBodies();
+  void collectTouching(bool atEnd);
   void sweepTriggers();
   void collectEntries();
   void dispatchEntries();
@@ -98,6 +103,7 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   uint32_t nextId_ = 1;
   // Reused every step, so a steady step does not allocate.
   std::vector<TouchingPair> touching_;
+  std::vector<RawPoint> raw_;
   std::vector<uint64_t> current_, previous_;
   std::vector<Entry> entries_;
   std::vector<ContactPoint> points_;

@@ -79,10 +79,8 @@ TEST_F(BallControllerTest, ChallengeRampFollowsTheCount) {
     int count;
     float g, apex, zPlayer, minBase;
   } kCounts[] = {
-      {0, 9.32f, 1.7f, 0.15f, -0.6f},
-      {25, 13.489f, 1.775f, 0.05f, -0.65f},
-      {50, 17.658f, 1.85f, -0.05f, -0.7f},
-      {51, 17.658f, 1.85f, -0.05f, -0.7f},
+      {0, 9.32f, 1.7f, 0.15f, -0.6f},       {25, 13.489f, 1.775f, 0.05f, -0.65f},
+      {50, 17.658f, 1.85f, -0.05f, -0.7f},  {51, 17.658f, 1.85f, -0.05f, -0.7f},
       {120, 17.658f, 1.85f, -0.05f, -0.7f},
   };
   start(test::kChallengeScene);
@@ -229,6 +227,47 @@ TEST_F(HoverTest, StoppedBallDoesNotHover) {
   ball().flag_canWork = false;
   step(3, kStep);
   EXPECT_EQ(ball().transform().position(), Vec3(0.2f, 1.45f, -0.5f));
+}
+
+// One physics step of 0.02 s on a ball in free flight.
+class FlightTest : public BallControllerTest {
+ protected:
+  void launch(BallState s, Vec3 v) {
+    ball().rig->setKinematic(false);
+    ball().transform().setPosition({0, 2.0f, 0.5f});
+    ball().rig->setVelocity(v);
+    ball().state = s;
+  }
+};
+
+TEST_F(FlightTest, InFlightTheGameAddsItsGravityAndSpin) {
+  start();
+  const Vec3 v0{0.3f, 1.0f, 2.0f};
+  launch(BallState::DuringMove, v0);
+  ball().spin.x = 2.5f;
+  step(1, 0.02f);
+  const Vec3 v = ball().rig->velocity();
+  EXPECT_NEAR(v.x, v0.x + 2.5f * 0.02f, 1e-4f);
+  EXPECT_NEAR(v.y, v0.y - ball().g * 0.02f, 1e-4f);
+  EXPECT_NEAR(v.z, v0.z, 1e-4f);
+}
+
+TEST_F(FlightTest, KickStatesAndAStoppedBallGetNoAcceleration) {
+  const BallState kStates[] = {BallState::FaqiuPlayer, BallState::FaqiuEnemy,
+                               BallState::AddForcePlayer, BallState::AddForceEnemy};
+  start();
+  const Vec3 v0{0.3f, 1.0f, 2.0f};
+  for (BallState s : kStates) {
+    SCOPED_TRACE(static_cast<int>(s));
+    launch(s, v0);
+    step(1, 0.02f);
+    EXPECT_NEAR(glm::distance(ball().rig->velocity(), v0), 0, 1e-5f);
+  }
+  // A rally that has ended leaves the ball drifting with no gravity at all.
+  launch(BallState::DuringMove, v0);
+  ball().flag_canWork = false;
+  step(5, 0.02f);
+  EXPECT_NEAR(glm::distance(ball().rig->velocity(), v0), 0, 1e-5f);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class GameControllerTest : public test::MatchTest {
     int player, enemy;
     bool playerServes;
     bool changeBanner;  // a change-of-service banner came with this set-up
-    bool gamePoint;  // the game-point banner followed it
+    bool gamePoint;     // the game-point banner followed it
   };
 
   // Plays one rally to its end and reads what the next set-up did, waiting long enough for a
@@ -123,16 +123,16 @@ TEST_F(GameControllerTest, AlternatingPointsFollowTheServeOrderToTwelveTen) {
     bool playerWins;
     Setup expect;
   } kRallies[] = {
-      {true, {1, 0, true, false, false}},   {false, {1, 1, false, true, false}},
-      {true, {2, 1, false, false, false}},  {false, {2, 2, true, true, false}},
-      {true, {3, 2, true, false, false}},   {false, {3, 3, false, true, false}},
-      {true, {4, 3, false, false, false}},  {false, {4, 4, true, true, false}},
-      {true, {5, 4, true, false, false}},   {false, {5, 5, false, true, false}},
-      {true, {6, 5, false, false, false}},  {false, {6, 6, true, true, false}},
-      {true, {7, 6, true, false, false}},   {false, {7, 7, false, true, false}},
-      {true, {8, 7, false, false, false}},  {false, {8, 8, true, true, false}},
-      {true, {9, 8, true, false, false}},   {false, {9, 9, false, true, false}},
-      {true, {10, 9, false, false, true}},  {false, {10, 10, true, true, false}},
+      {true, {1, 0, true, false, false}},  {false, {1, 1, false, true, false}},
+      {true, {2, 1, false, false, false}}, {false, {2, 2, true, true, false}},
+      {true, {3, 2, true, false, false}},  {false, {3, 3, false, true, false}},
+      {true, {4, 3, false, false, false}}, {false, {4, 4, true, true, false}},
+      {true, {5, 4, true, false, false}},  {false, {5, 5, false, true, false}},
+      {true, {6, 5, false, false, false}}, {false, {6, 6, true, true, false}},
+      {true, {7, 6, true, false, false}},  {false, {7, 7, false, true, false}},
+      {true, {8, 7, false, false, false}}, {false, {8, 8, true, true, false}},
+      {true, {9, 8, true, false, false}},  {false, {9, 9, false, true, false}},
+      {true, {10, 9, false, false, true}}, {false, {10, 10, true, true, false}},
       {true, {11, 10, false, true, true}},
   };
   for (const auto& r : kRallies) {
@@ -157,12 +157,20 @@ TEST_F(GameControllerTest, SequencesToEveryKindOfEndFollowTheRules) {
     bool lastToPlayer;
     State end;
   } kGames[] = {
-      {"PEPEPEPEPEPEPEPEPE" "P", true, State::nextLevel},    // 11-9
-      {"PEPEPEPEPEPEPEPEPE" "E", false, State::gameOver},    // 9-11
-      {"PEPEPEPEPEPEPEPEPEPE" "E", false, State::gameOver},  // 10-12 after 10-10, 10-11
-      {"PEPEPEPEPEPEPEPEPEPE" "PEPEPEP", true, State::nextLevel},  // 15-13
-      {"PPPPPPPPPP", true, State::nextLevel},                // 11-0
-      {"EEEEEEEEEE", false, State::gameOver},                // 0-11
+      {"PEPEPEPEPEPEPEPEPE"
+       "P",
+       true, State::nextLevel},  // 11-9
+      {"PEPEPEPEPEPEPEPEPE"
+       "E",
+       false, State::gameOver},  // 9-11
+      {"PEPEPEPEPEPEPEPEPEPE"
+       "E",
+       false, State::gameOver},  // 10-12 after 10-10, 10-11
+      {"PEPEPEPEPEPEPEPEPEPE"
+       "PEPEPEP",
+       true, State::nextLevel},                // 15-13
+      {"PPPPPPPPPP", true, State::nextLevel},  // 11-0
+      {"EEEEEEEEEE", false, State::gameOver},  // 0-11
   };
   for (const auto& g : kGames) {
     SCOPED_TRACE(g.winners);
@@ -223,11 +231,11 @@ TEST_F(GameControllerTest, WhetherInitBallEndsAGameOnlyAtElevenWithALeadOfTwo) {
     int p, e;
     State classic;
   } kCases[] = {
-      {11, 9, State::nextLevel}, {9, 11, State::gameOver},  {12, 10, State::nextLevel},
-      {10, 12, State::gameOver}, {11, 0, State::nextLevel}, {0, 11, State::gameOver},
+      {11, 9, State::nextLevel},  {9, 11, State::gameOver},  {12, 10, State::nextLevel},
+      {10, 12, State::gameOver},  {11, 0, State::nextLevel}, {0, 11, State::gameOver},
       {13, 11, State::nextLevel}, {11, 13, State::gameOver}, {10, 10, State::inGame},
-      {11, 10, State::inGame},   {10, 11, State::inGame},   {10, 9, State::inGame},
-      {9, 10, State::inGame},    {12, 11, State::inGame},   {5, 5, State::inGame},
+      {11, 10, State::inGame},    {10, 11, State::inGame},   {10, 9, State::inGame},
+      {9, 10, State::inGame},     {12, 11, State::inGame},   {5, 5, State::inGame},
   };
   start();
   for (const auto& c : kCases) {
@@ -396,7 +404,7 @@ TEST_F(GameControllerTest, WinUnlocksTheNextOpponentAndOpensThePassPanelInTime) 
     int opponent;
     bool successorLocked;
     Banner banner;
-    int usageEvent;  // 0: none
+    int usageEvent;    // 0: none
     int framesToPass;  // frames of 1/8 s in nextLevel before the pass panel
   } kCases[] = {
       {0, 1, true, Banner::next, 2, 8},  {1, 5, true, Banner::next, 6, 8},
@@ -434,7 +442,9 @@ TEST_F(GameControllerTest, WinUnlocksTheNextOpponentAndOpensThePassPanelInTime) 
     while (frames < 20 && !ui().passPanel->gameObject().activeSelf()) {
       step(1, 0.125f);
       ++frames;
-      if (!ui().passPanel->gameObject().activeSelf()) EXPECT_EQ(GameState::state, State::nextLevel);
+      if (!ui().passPanel->gameObject().activeSelf()) {
+        EXPECT_EQ(GameState::state, State::nextLevel);
+      }
     }
     EXPECT_EQ(frames, c.framesToPass);
     EXPECT_EQ(GameState::state, State::empty);
@@ -449,13 +459,13 @@ TEST_F(GameControllerTest, WinUnlocksTheNextOpponentAndOpensThePassPanelInTime) 
     std::vector<int> events;
     for (const auto& l : trace_.of("ad"))
       if (l.str("call") == "logEvent") events.push_back(static_cast<int>(l.num("event")));
-    if (c.usageEvent)
-      EXPECT_EQ(events, std::vector<int>{c.usageEvent});
-    else
-      EXPECT_TRUE(events.empty());
+    const std::vector<int> expectedEvents =
+        c.usageEvent ? std::vector<int>{c.usageEvent} : std::vector<int>{};
+    EXPECT_EQ(events, expectedEvents);
     const auto sounds = trace_.of("sound");
-    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
-                            [](const test::TraceLine& l) { return l.str("name") == "applauseBig"; }));
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const test::TraceLine& l) {
+      return l.str("name") == "applauseBig";
+    }));
   }
 }
 
@@ -541,7 +551,7 @@ TEST_F(DoubleTapTest, ASlowSecondTapStartsANewPair) {
   fillMeter(true);
   tap();
   step(20);  // about 0.31 s
-  tap();  // too late: the pair is abandoned
+  tap();     // too late: the pair is abandoned
   EXPECT_FALSE(gc().Player_SpinMode_On);
   tap();  // the first of a new pair
   EXPECT_FALSE(gc().Player_SpinMode_On);
@@ -578,6 +588,35 @@ TEST_F(DoubleTapTest, WithoutAThirdFullMeterTapsAreNotCounted) {
   tap();
   EXPECT_FALSE(gc().Player_SpinMode_On);
   EXPECT_EQ(gc().Touch_cishu, 0);
+}
+
+TEST_F(GameControllerTest, CreationRestoresTimeAndAimsAtTwoHundredFrames) {
+  engine_.time().setTimeScale(0);  // as a paused match left it
+  engine_.time().setTargetFrameRate(30);
+  engine_.input().multiTouchEnabled = true;
+  start();
+  EXPECT_EQ(engine_.time().timeScale(), 1.0f);
+  EXPECT_EQ(engine_.time().targetFrameRate(), 200);
+  EXPECT_FALSE(engine_.input().multiTouchEnabled);
+}
+
+TEST_F(GameControllerTest, NarrowScreenHidesTheBannerAdvertInTheChallenge) {
+  const struct {
+    const char* scene;
+    int width;
+    bool hides;
+  } kCases[] = {{test::kChallengeScene, 499, true},
+                {test::kChallengeScene, 500, false},
+                {test::kClassicScene, 320, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.width));
+    device().width_ = c.width;
+    trace_.clear();
+    start(c.scene);
+    bool hidden = false;
+    for (const auto& l : trace_.of("ad")) hidden |= l.str("call") == "hideBanner";
+    EXPECT_EQ(hidden, c.hides);
+  }
 }
 
 TEST_F(GameControllerTest, DestroyedControllerReadsEmpty) {

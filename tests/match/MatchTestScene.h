@@ -55,8 +55,8 @@ inline engine::GameObject& buildTestBall(engine::World& w) {
   return ball;
 }
 
-inline engine::Transform* buildPanel(engine::World& w, engine::Transform& canvas,
-                                     const char* name, bool active) {
+inline engine::Transform* buildPanel(engine::World& w, engine::Transform& canvas, const char* name,
+                                     bool active) {
   engine::GameObject& p = w.createObject(name, &canvas);
   p.setActive(active);
   return &p.transform();
@@ -126,8 +126,9 @@ class MatchTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 64.0f;  // exact in binary, so game time adds up exactly
 
   void SetUp() override {
-    saved_ = {GameData::gameLevel, GameData::oppCountry, GameData::soundOn, GameData::vibrateOn,
-              GameData::locksNovice, GameData::locksIntermediate, GameData::locksHard};
+    saved_ = {GameData::gameLevel, GameData::oppCountry,  GameData::soundOn,
+              GameData::vibrateOn, GameData::locksNovice, GameData::locksIntermediate,
+              GameData::locksHard};
     GameData::gameLevel = 0;
     GameData::oppCountry = 1;
     GameData::soundOn = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ struct TraceLine {
 class TraceRecorder {
  public:
   explicit TraceRecorder(engine::Trace& trace) {
-    trace.setLineSink([this](std::string_view l) { lines_.push_back({std::string(l)}); });
+    trace.setLineSink([this](std::string_view l) {
+      lines_.push_back({std::string(l)});
+      ++counts_[lines_.back().ev()];
+    });
   }
   const std::vector<TraceLine>& lines() const { return lines_; }
   std::vector<TraceLine> of(std::string_view ev) const {
@@ -44,10 +48,16 @@ class TraceRecorder {
       if (l.ev() == ev) out.push_back(l);
     return out;
   }
+  // Events of a kind seen since the recorder started (not reset by clear()).
+  long count(const std::string& ev) const {
+    auto it = counts_.find(ev);
+    return it == counts_.end() ? 0 : it->second;
+  }
   void clear() { lines_.clear(); }
 
  private:
   std::vector<TraceLine> lines_;
+  std::map<std::string, long> counts_;
 };
 
 }  // namespace tt::test

@@ -108,6 +108,26 @@ std::string applyTrace(Options& o, std::string_view v, const SceneExists&) {
   return {};
 }
 
+std::string applyUntilMatchEnd(Options& o, std::string_view, const SceneExists&) {
+  o.untilMatchEnd = true;
+  return {};
+}
+
+// SKILL is a decimal number from 0 to 1; without a value the bot plays at 0.8.
+std::string applyAutoplay(Options& o, std::string_view v, const SceneExists&) {
+  if (v.empty()) {
+    o.autoplay = 0.8f;
+    return {};
+  }
+  float skill = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), skill);
+  if (ec != std::errc() || end != v.data() + v.size() || !(skill == skill))
+    return quoted(v) + " is not a number";
+  if (skill < 0.0f || skill > 1.0f) return quoted(v) + " is out of range (0 to 1)";
+  o.autoplay = skill;
+  return {};
+}
+
 std::string applyHelp(Options& o, std::string_view, const SceneExists&) {
   o.help = true;
   return {};
@@ -128,6 +148,12 @@ constexpr std::array kOptions = {
     OptionRow{"seed", Arity::Value, "N", "seed the random generator (0 to 4294967295)", applySeed},
     OptionRow{"trace", Arity::Value, "FILE",
               "write the run's events as JSON Lines to FILE (- for standard output)", applyTrace},
+    OptionRow{"until-match-end", Arity::Flag, "",
+              "stop (exit 0) at the frame a match is won or lost or a challenge run is over",
+              applyUntilMatchEnd},
+    OptionRow{"autoplay", Arity::OptionalValue, "SKILL",
+              "let the bot play the player's side through the input queue (SKILL 0..1, 0.8)",
+              applyAutoplay},
     OptionRow{"help", Arity::Flag, "", "print this help and exit", applyHelp},
 };
 

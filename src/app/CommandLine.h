@@ -18,9 +18,11 @@ struct Options {
   std::string scene;          // start in this scene; empty: the start-up scene
   Language language = Language::FromDevice;  // FromDevice: the system language picks
   std::string prefsPath;                     // preferences file; empty: the default file
-  std::optional<uint32_t> seed;  // seed of the shared random generator; none: from the clock
-  std::string tracePath;         // JSON Lines trace; "-" for standard output; empty: no trace
-  bool help = false;             // print usage() and exit 0
+  std::optional<uint32_t> seed;   // seed of the shared random generator; none: from the clock
+  std::string tracePath;          // JSON Lines trace; "-" for standard output; empty: no trace
+  bool untilMatchEnd = false;     // stop at the frame the match or run is decided
+  std::optional<float> autoplay;  // the bot's skill (0..1) when it plays the player's side
+  bool help = false;              // print usage() and exit 0
 
   bool operator==(const Options&) const = default;
 };

@@ -38,9 +38,9 @@ struct ContactPoint {
 
 // What onCollisionEnter receives: the other side of the pair and the pair's contact points.
 struct Collision {
-  Collider* collider = nullptr;        // the other collider
-  GameObject* gameObject = nullptr;    // the other collider's object
-  Rigidbody* rigidbody = nullptr;      // the other side's body, null for a static collider
+  Collider* collider = nullptr;      // the other collider
+  GameObject* gameObject = nullptr;  // the other collider's object
+  Rigidbody* rigidbody = nullptr;    // the other side's body, null for a static collider
   // The other side's velocity relative to this one at the start of the step (the closing speed).
   Vec3 relativeVelocity{0, 0, 0};
   std::span<const ContactPoint> contacts;
@@ -76,8 +76,8 @@ class Rigidbody : public Component {
   bool ccd_ = false;
   Vec3 velocity_{0, 0, 0};
   Vec3 pendingAcceleration_{0, 0, 0};
-  Collider* body_ = nullptr;        // the collider that carries this body in the backend
-  PhysicsWorld* world_ = nullptr;   // the world it is enabled in
+  Collider* body_ = nullptr;       // the collider that carries this body in the backend
+  PhysicsWorld* world_ = nullptr;  // the world it is enabled in
 };
 
 class Collider : public Component {

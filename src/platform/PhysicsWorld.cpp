@@ -1,5 +1,7 @@
-// The Bullet backend of the physics service: one rigid body per collider, layers as collision
-// filters, a fixed step without sub-steps, and contact entries worked out from the manifolds.
+// The Bullet backend of the physics service.
+//
+// One rigid body per collider, layers as collision filters, a fixed step without sub-steps,
+// and contact entries worked out from the manifolds.
 #include "platform/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -29,7 +31,7 @@ constexpr float kCcdMotionThreshold = 0.5f;
 constexpr float kCcdSweptRadius = 0.9f;
 // Slower than this, contacts do not bounce. Without sub-steps a bounce comes a little late: the
 // step that stops a swept ball short and the next one both add the game's gravity before
-// restitution acts, and a ball left to itself on the table would hop for ever (at about 1.3 m/s
+// restitution acts, and a ball left to itself on the table would hop for ever (at about 1.4 m/s
 // for bounciness 0.8 under 9.3 m/s^2, more for bouncier surfaces or stronger gravity).
 constexpr btScalar kRestitutionThreshold = 2.0f;
 // Rays longer than this lose float precision in the broadphase; no scene is that large.
@@ -75,11 +77,12 @@ struct PhysicsWorld::Record {
   Role role = Role::None;
   bool inSimulation = false;
   bool trigger = false;
+  bool shapeDirty = false;  // a size field changed: rebuilt when next configured
   int layer = 0;
   float bounciness = 0, friction = 0, mass = 0;
   float ccdRadius = 0;
-  Vec3 scale{1, 1, 1};   // the object's scale the shape was built for
-  Vec3 offset{0, 0, 0};  // the shape's centre in the object's frame, scaled
+  Vec3 scale{1, 1, 1};        // the object's scale the shape was built for
+  Vec3 offset{0, 0, 0};       // the shape's centre in the object's frame, scaled
   Rigidbody* body = nullptr;  // the object's body, carried or followed; null when static
   btVector3 stepVelocity{0, 0, 0};
   btVector3 stepOrigin{0, 0, 0};
@@ -230,7 +233,8 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c, bool refreshOwner) {
   Record* r = recordOf(c);
   if (!r) return;
-  if (r->role == Role::Dynamic && r->body) r->body->velocity_ = toVec(r->object->getLinearVelocity());
+  if (r->role == Role::Dynamic && r->body)
+    r->body->velocity_ = toVec(r->object->getLinearVelocity());
   if (r->body && r->body->body_ == &c) r->body->body_ = nullptr;
   if (r->inSimulation) removeFromSimulation(*r);
   GameObject* owner = r->owner;
@@ -243,9 +247,8 @@ void PhysicsWorld::removeCollider(Collider& c, bool refreshOwner) {
 void PhysicsWorld::colliderShapeChanged(Collider& c) {
   Record* r = recordOf(c);
   if (!r) return;
-  if (r->inSimulation) removeFromSimulation(*r);
-  rebuildShape(*r);
-  refreshObject(*r->owner);
+  r->shapeDirty = true;
+  refreshObject(*r->owner);  // takes it out, rebuilds, puts it back with its velocity
 }
 
 void PhysicsWorld::bodyEnabled(Rigidbody& rb) {
@@ -332,7 +335,7 @@ void PhysicsWorld::configure(Record& r, Role role, Rigidbody* body) {
   r.body = body;
   r.trigger = c.isTrigger;
   r.layer = layerOf(*r.owner);
-  if (r.scale != r.owner->transform().lossyScale()) rebuildShape(r);
+  if (r.shapeDirty || r.scale != r.owner->transform().lossyScale()) rebuildShape(r);
 
   if (role == Role::Dynamic) {
     r.mass = body->mass;
@@ -345,7 +348,8 @@ void PhysicsWorld::configure(Record& r, Role role, Rigidbody* body) {
   }
   int flags = o.getCollisionFlags() &
               ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  if (role == Role::Kinematic || role == Role::Follower) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (role == Role::Kinematic || role == Role::Follower)
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
   o.updateInertiaTensor();
@@ -407,6 +411,7 @@ void PhysicsWorld::rebuildShape(Record& r) {
   }
   r.scale = scale;
   r.offset = center * scale;
+  r.shapeDirty = false;
   if (r.object) r.object->setCollisionShape(shape.get());
   r.shape = std::move(shape);  // the old shape goes only once nothing refers to it
 }
@@ -485,7 +490,8 @@ void PhysicsWorld::applyAccelerations(float dt) {
     o.setLinearVelocity(o.getLinearVelocity() + toBt(a * dt));
   }
   for (auto& r : records_) {
-    r->stepVelocity = r->role == Role::Dynamic ? r->object->getLinearVelocity() : btVector3(0, 0, 0);
+    r->stepVelocity =
+        r->role == Role::Dynamic ? r->object->getLinearVelocity() : btVector3(0, 0, 0);
     r->stepOrigin = r->object->getWorldTransform().getOrigin();
   }
 }
@@ -539,8 +545,7 @@ void PhysicsWorld::collectTouching(bool atEnd) {
       const btManifoldPoint& mp = m->getContactPoint(p);
       // At the end: close enough to touch. Straight after the solver: pushed apart by it, which
       // can happen a hair above kTouchDistance and leave nothing touching at the end.
-      const bool touches =
-          atEnd ? mp.getDistance() < kTouchDistance : mp.getAppliedImpulse() > 0;
+      const bool touches = atEnd ? mp.getDistance() < kTouchDistance : mp.getAppliedImpulse() > 0;
       if (touches)
         raw_.push_back({mp.getPositionWorldOnA(), mp.getPositionWorldOnB(), mp.m_normalWorldOnB,
                         mp.getDistance(), m->getBody0()});
@@ -710,8 +715,7 @@ bool rayEnds(const Ray& ray, float maxDistance, btVector3& from, btVector3& to, 
   return true;
 }
 
-void fillHit(const btCollisionWorld::ClosestRayResultCallback& cb, float length,
-             RaycastHit& hit) {
+void fillHit(const btCollisionWorld::ClosestRayResultCallback& cb, float length, RaycastHit& hit) {
   hit.point = toVec(cb.m_hitPointWorld);
   hit.normal = toVec(cb.m_hitNormalWorld.normalized());
   hit.distance = cb.m_closestHitFraction * length;

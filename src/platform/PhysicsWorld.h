@@ -1,7 +1,8 @@
-// The physics world on Bullet: keeps colliders and bodies in step with their transforms, steps
-// the simulation once per fixed step and reports contact and trigger entries to components.
+// The physics world on Bullet: the engine system behind the Physics service.
 //
-// No Bullet type appears here, so only PhysicsWorld.cpp compiles against Bullet's headers.
+// It keeps colliders and bodies in step with their transforms, steps the simulation once per
+// fixed step and reports contact and trigger entries to components. No Bullet type appears
+// here, so only PhysicsWorld.cpp compiles against Bullet's headers.
 #pragma once
 
 #include <cstdint>

@@ -75,9 +75,9 @@ void buildTable(World& world) {
 
   const float length = T::farZ - T::nearZ;
   const float midZ = (T::farZ + T::nearZ) * 0.5f;
-  GameObject& top = meshObject(world, &table.transform(), "TableTop",
-                               {0, T::topY - T::thickness * 0.5f, midZ},
-                               engine::makeBoxMesh({T::halfWidth * 2, T::thickness, length}), blue);
+  GameObject& top =
+      meshObject(world, &table.transform(), "TableTop", {0, T::topY - T::thickness * 0.5f, midZ},
+                 engine::makeBoxMesh({T::halfWidth * 2, T::thickness, length}), blue);
   top.addComponent<engine::BoxCollider>().setSize({T::halfWidth * 2, T::thickness, length});
   top.getComponent<engine::BoxCollider>()->bounciness = 0.8f;
   top.addComponent<PlaneController>();
@@ -112,7 +112,9 @@ void buildJudgingVolumes(World& world) {
   GameObject& root = world.createObject("JudgingVolumes");
   engine::Transform* r = &root.transform();
   constexpr float reach = 8.0f;  // how far beyond the table the band extends
-  constexpr float bandH = T::topY;
+  // Its top sits a little below the table top, so a ball bouncing right at the edge (resting a
+  // few millimetres into the surface) does not touch it.
+  constexpr float bandH = T::topY - 0.015f;
   const float x0 = -T::halfWidth, x1 = T::halfWidth, z0 = T::nearZ, z1 = T::farZ;
   const float zMid = (z0 + z1) * 0.5f, zLen = z1 - z0;
   // Left and right strips run the whole length (corners included); near and far strips fill the
@@ -121,8 +123,8 @@ void buildJudgingVolumes(World& world) {
              {reach, bandH, zLen + 2 * reach}, Index::index_01);
   triggerBox(world, r, "BandRight", {x1 + reach * 0.5f, bandH * 0.5f, zMid},
              {reach, bandH, zLen + 2 * reach}, Index::index_01);
-  triggerBox(world, r, "BandNear", {0, bandH * 0.5f, z0 - reach * 0.5f},
-             {x1 - x0, bandH, reach}, Index::index_01);
+  triggerBox(world, r, "BandNear", {0, bandH * 0.5f, z0 - reach * 0.5f}, {x1 - x0, bandH, reach},
+             Index::index_01);
   triggerBox(world, r, "BandFar", {0, bandH * 0.5f, z1 + reach * 0.5f}, {x1 - x0, bandH, reach},
              Index::index_01);
   // Out of play: a floor slab under everything, below the band, and walls past its reach.
@@ -143,6 +145,7 @@ GameObject& buildPaddle(World& world, const char* name, Vec3 at, bool player) {
   GameObject& side = world.createObject(player ? "PlayerSide" : "EnemySide");
   GameObject& paddle = world.createObject(name, &side.transform());
   paddle.tag = name;
+  paddle.layer = kPaddleLayer;
   paddle.transform().setLocalPosition(at);
   auto& body = paddle.addComponent<engine::Rigidbody>();
   body.setKinematic(true);
@@ -212,11 +215,11 @@ void buildScenery(World& world) {
 
 // The ten floor colours, one per opponent.
 std::array<std::shared_ptr<engine::Material>, 10> floorMaterials() {
-  static const Color kColors[10] = {
-      {0.55f, 0.16f, 0.14f, 1}, {0.16f, 0.38f, 0.22f, 1}, {0.18f, 0.26f, 0.50f, 1},
-      {0.48f, 0.36f, 0.16f, 1}, {0.36f, 0.20f, 0.44f, 1}, {0.14f, 0.40f, 0.42f, 1},
-      {0.50f, 0.24f, 0.32f, 1}, {0.30f, 0.30f, 0.32f, 1}, {0.42f, 0.44f, 0.18f, 1},
-      {0.22f, 0.18f, 0.16f, 1}};
+  static const Color kColors[10] = {{0.55f, 0.16f, 0.14f, 1}, {0.16f, 0.38f, 0.22f, 1},
+                                    {0.18f, 0.26f, 0.50f, 1}, {0.48f, 0.36f, 0.16f, 1},
+                                    {0.36f, 0.20f, 0.44f, 1}, {0.14f, 0.40f, 0.42f, 1},
+                                    {0.50f, 0.24f, 0.32f, 1}, {0.30f, 0.30f, 0.32f, 1},
+                                    {0.42f, 0.44f, 0.18f, 1}, {0.22f, 0.18f, 0.16f, 1}};
   std::array<std::shared_ptr<engine::Material>, 10> out;
   for (int i = 0; i < 10; ++i) {
     char name[16];
@@ -231,6 +234,7 @@ std::array<std::shared_ptr<engine::Material>, 10> floorMaterials() {
 GameObject& buildBall(World& world) {
   GameObject& ball = world.createObject("Ball");
   ball.tag = "Ball";
+  ball.layer = kBallLayer;
   auto& body = ball.addComponent<engine::Rigidbody>();
   body.setKinematic(true);
   body.setContinuousCollision(true);
@@ -254,9 +258,13 @@ GameObject& buildBall(World& world) {
 void buildMatchScene(World& world, MatchKind kind, SceneLanguage language) {
   (void)kind;  // the controller tells the two apart by the scene's name
   (void)language;
-  // Only ray casts see the touch surface.
+  // Only ray casts see the touch surface; the paddles' volumes meet nothing but the ball, so a
+  // paddle reaching over the table or into a judging volume never reads as a bounce or a fault.
   engine::Physics& physics = engine::physics();
-  for (int layer = 0; layer < 32; ++layer) physics.setLayerCollision(kTouchLayer, layer, false);
+  for (int layer = 0; layer < 32; ++layer) {
+    physics.setLayerCollision(kTouchLayer, layer, false);
+    physics.setLayerCollision(kPaddleLayer, layer, layer == kBallLayer);
+  }
 
   ensureFadeOverlay(world);
   buildAudioController(world);

@@ -24,6 +24,9 @@ struct TableLayout {
 
 // The layer that only ray casts see: the surface the finger points at.
 inline constexpr int kTouchLayer = 11;
+// The paddles' hit volumes, and the ball they alone may meet.
+inline constexpr int kPaddleLayer = 8;
+inline constexpr int kBallLayer = 9;
 
 void buildMatchScene(engine::World& world, MatchKind kind, SceneLanguage language);
 

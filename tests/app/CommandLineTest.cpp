@@ -49,6 +49,15 @@ TEST(CommandLine, GoodCommandLines) {
       {{"--trace", "-"}, with([](Options& o) { o.tracePath = "-"; })},
       {{"--trace=run.jsonl"}, with([](Options& o) { o.tracePath = "run.jsonl"; })},
       {{"--help"}, with([](Options& o) { o.help = true; })},
+      {{"--until-match-end"}, with([](Options& o) { o.untilMatchEnd = true; })},
+      {{"--autoplay"}, with([](Options& o) { o.autoplay = 0.8f; })},
+      {{"--autoplay=0.35"}, with([](Options& o) { o.autoplay = 0.35f; })},
+      {{"--autoplay=1"}, with([](Options& o) { o.autoplay = 1.0f; })},
+      // The bot's skill is only ever given with '=': the next argument stays an option.
+      {{"--autoplay", "--headless"}, with([](Options& o) {
+         o.autoplay = 0.8f;
+         o.headless = true;
+       })},
       // The later of two values wins, so a script's defaults can be overridden.
       {{"--frames", "600", "--frames=5"}, with([](Options& o) { o.frames = 5; })},
       {{"--headless", "--frames", "600", "--scene", "SCENE_LOADING", "--lang", "zh", "--prefs",
@@ -105,6 +114,11 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
       {{"--scene", "Scene\nUI"}, {"--scene", "'Scene\\x0aUI'"}},
       {{"--headless=yes"}, {"--headless", "takes no value", "'yes'"}},
       {{"--help=1"}, {"--help", "takes no value", "'1'"}},
+      {{"--until-match-end=1"}, {"--until-match-end", "takes no value"}},
+      {{"--autoplay=1.5"}, {"--autoplay", "'1.5'", "out of range"}},
+      {{"--autoplay=-0.1"}, {"--autoplay", "'-0.1'", "out of range"}},
+      {{"--autoplay=good"}, {"--autoplay", "'good'", "not a number"}},
+      {{"--autoplay=nan"}, {"--autoplay", "'nan'"}},
       // The first mistake is reported, even after good options.
       {{"--headless", "--frames", "600", "--lang", "de", "--fps"}, {"--lang", "'de'"}},
   };

@@ -1,5 +1,9 @@
-// Tests of the physics world: contact and trigger entries, tunnelling, layers, ray casts,
-// kinematic bodies, accelerations, and callbacks that change the world under the dispatch.
+// Tests of the physics world on Bullet.
+//
+// Contact and trigger entries, tunnelling, bounces, layers, ray casts, kinematic bodies,
+// accelerations, objects with several colliders, and callbacks that change the world.
+#include "platform/Physics.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +14,6 @@
 #include <vector>
 
 #include "platform/EngineFixture.h"
-#include "platform/Physics.h"
 #include "platform/PhysicsWorld.h"
 
 namespace engine::test {
@@ -175,19 +178,19 @@ TEST_P(BallOnTable, OneEnterOnBothSidesWithTheContactOnTheTableTop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, BallOnTable,
-                         ::testing::Values(
-                             Throw{"Dropped", {0.2f, 1.5f, 0.4f}, {0, -3, 0}, true},
-                             Throw{"Thrown", {-0.3f, 1.6f, -0.3f}, {0.5f, -3, 3}, true},
-                             Throw{"Slow", {0, 1.31f, 1.0f}, {0, -0.3f, 0}, false},
-                             // Ends a step a hair above the touching distance; the solver still
-                             // stops it in the next, and that is the entry.
-                             Throw{"JustAbove", {0, 1.28018f + 0.024f, 1.0f}, {0, -1.2f, 0}, false},
-                             Throw{"JustAboveFaster", {0, 1.28018f + 0.06f, 1.0f}, {0, -3, 0}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Physics, BallOnTable,
+    ::testing::Values(Throw{"Dropped", {0.2f, 1.5f, 0.4f}, {0, -3, 0}, true},
+                      Throw{"Thrown", {-0.3f, 1.6f, -0.3f}, {0.5f, -3, 3}, true},
+                      Throw{"Slow", {0, 1.31f, 1.0f}, {0, -0.3f, 0}, false},
+                      // Ends a step a hair above the touching distance; the solver still
+                      // stops it in the next, and that is the entry.
+                      Throw{"JustAbove", {0, 1.28018f + 0.024f, 1.0f}, {0, -1.2f, 0}, false},
+                      Throw{"JustAboveFaster", {0, 1.28018f + 0.06f, 1.0f}, {0, -3, 0}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FastThrow {
-  float speed;        // m/s
+  float speed;         // m/s
   float angleDegrees;  // below the horizontal
 };
 
@@ -315,12 +318,12 @@ TEST_P(TriggerPasses, ReportOneEntryToBothSidesAndPushNothing) {
   EXPECT_NEAR(ball.position().y, start.y, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, TriggerPasses,
-    ::testing::Values(TriggerPass{"SlowThroughADeepBand", 2, 0.3f, false},
-                      TriggerPass{"FastThroughAThinBand", 30, 0.05f, false},
-                      TriggerPass{"FastThroughAKinematicPaddleVolume", 25, 0.3f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerPasses,
+                         ::testing::Values(TriggerPass{"SlowThroughADeepBand", 2, 0.3f, false},
+                                           TriggerPass{"FastThroughAThinBand", 30, 0.05f, false},
+                                           TriggerPass{"FastThroughAKinematicPaddleVolume", 25,
+                                                       0.3f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsTriggers, LeavingAndComingBackIsANewEntry) {
   Engine engine;
@@ -499,8 +502,8 @@ TEST(PhysicsRaycast, AColliderCastSeesThatColliderOnly) {
     EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
   }
   RaycastHit hit;
-  EXPECT_FALSE(back.collider->raycast(ray, hit, 1.8f));                 // too short
-  EXPECT_FALSE(back.collider->raycast({{2, 1, 0}, {0, 0, 1}}, hit, 10));  // beside it
+  EXPECT_FALSE(back.collider->raycast(ray, hit, 1.8f));                    // too short
+  EXPECT_FALSE(back.collider->raycast({{2, 1, 0}, {0, 0, 1}}, hit, 10));   // beside it
   EXPECT_FALSE(back.collider->raycast({{0, 1, 0}, {0, 0, -1}}, hit, 10));  // behind the ray
 }
 
@@ -561,7 +564,7 @@ TEST(PhysicsKinematic, AKinematicBodyFollowsItsTransformAndIgnoresItsVelocity) {
   ball.body->setVelocity({0, 1, 5});
   runFrames(engine, 3, kStep);
   EXPECT_EQ(ball.position(), Vec3(0, 1.45f, -0.5f));
-  EXPECT_EQ(ball.body->velocity(), Vec3(0, 1, 5));  // stored, not simulated
+  EXPECT_EQ(ball.body->velocity(), Vec3(0, 1, 5));            // stored, not simulated
   ball.object->transform().setPosition({0.2f, 1.5f, -0.4f});  // hovering with the finger
   runFrames(engine, 3, kStep);
   EXPECT_EQ(ball.position(), Vec3(0.2f, 1.5f, -0.4f));
@@ -674,7 +677,7 @@ TEST(PhysicsPaddle, ASolidBoxAndATriggerOnOneKinematicBodyBothReportAndNeverEach
   EXPECT_THAT(log.triggers, ::testing::ElementsAre(ball.collider));
   ASSERT_EQ(log.collisions.size(), 1u);
   EXPECT_EQ(log.collisions[0].other, ball.collider);
-  EXPECT_LT(ball.body->velocity().z, 0.0f);  // the blade sent it back
+  EXPECT_LT(ball.body->velocity().z, 0.0f);                     // the blade sent it back
   EXPECT_EQ(paddle.transform().position(), Vec3(0, 1.55f, 2));  // and did not move itself
 
   // Moving the paddle moves both its volumes.
@@ -713,12 +716,13 @@ TEST(PhysicsBodies, AnotherColliderOnAMovingBodyTravelsWithItInTheSameStep) {
   Engine engine;
   Box band = makeBox(engine, "Band", {0, 1, 1.5f}, {1, 1, 1}, true);  // near face at z 1
   constexpr float kSpeed = 1;
-  Ball ball = makeBall(engine, {0, 1, 0.507f}, {0, 0, kSpeed}, false);
+  Ball ball = makeBall(engine, {0, 1, 0.507f}, {0, 0, kSpeed / 2}, false);
+  ball.body->addAcceleration({0, 0, kSpeed / 2 / kStep});  // simulated up to full speed
   runFrames(engine, 3, kStep);
   auto& reach = ball.object->addComponent<SphereCollider>();  // added in flight
   reach.setRadius(0.1f);
   reach.isTrigger = true;
-  EXPECT_NEAR(ball.body->velocity().z, kSpeed, 1e-6f);  // the body kept its speed
+  EXPECT_NEAR(ball.body->velocity().z, kSpeed, 1e-5f);  // the body kept its simulated speed
   runFrames(engine, 30, kStep);
   ASSERT_THAT(band.log->triggers, ::testing::ElementsAre(&reach, ball.collider));
   // Reported in the very step the reach first overlapped the band, not a step later.
@@ -730,16 +734,24 @@ TEST(PhysicsBodies, AnotherColliderOnAMovingBodyTravelsWithItInTheSameStep) {
 TEST(PhysicsBodies, AFlyingBallSwitchedOffAndOnAgainKeepsItsVelocity) {
   Engine engine;
   const Vec3 v{0.5f, 1, 3};
-  Ball ball = makeBall(engine, {0, 2, 0}, v);
+  Ball ball = makeBall(engine, {0, 2, 0}, v / 2.0f);
+  ball.body->addAcceleration(v / 2.0f / kStep);  // simulated up to v
   runFrames(engine, 2, kStep);
   ball.object->setActive(false);
-  EXPECT_EQ(ball.body->velocity(), v);
+  EXPECT_NEAR(glm::length(ball.body->velocity() - v), 0, 1e-5f);
   runFrames(engine, 2, kStep);
   const Vec3 held = ball.position();
   ball.object->setActive(true);
   runFrames(engine, 1, kStep);
   EXPECT_NEAR(glm::length(ball.body->velocity() - v), 0, 1e-5f);
   EXPECT_NEAR(glm::length(ball.position() - (held + v * kStep)), 0, 1e-4f);
+
+  ball.collider->setRadius(0.05f);  // and resized in flight
+  EXPECT_NEAR(glm::length(ball.body->velocity() - v), 0, 1e-5f);
+  RaycastHit hit;
+  const Vec3 at = ball.position();
+  ASSERT_TRUE(ball.collider->raycast({at + Vec3(0, 1, 0), {0, -1, 0}}, hit, 2));
+  EXPECT_NEAR(hit.distance, 0.95f, 1e-3f);
 }
 
 // ---- callbacks that change the world ----

@@ -1,0 +1,199 @@
+// Benchmark of one physics step in a rally-like scene, counting heap allocations per step.
+//
+// Global operator new/delete are replaced here with counting versions, and Bullet's own
+// allocator (which goes to malloc, not to operator new) is hooked too, so both kinds show.
+#include <LinearMath/btAlignedAllocator.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace {
+
+std::atomic<uint64_t> g_news{0};
+std::atomic<uint64_t> g_bulletAllocs{0};
+
+void* counted(std::size_t size) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* countedAligned(std::size_t size, std::align_val_t align) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  const std::size_t rounded = (size + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+  throw std::bad_alloc();
+}
+
+void* bulletAlloc(size_t size) {
+  g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void bulletFree(void* p) { std::free(p); }
+
+// Before any Bullet object exists; frees of earlier blocks are plain free() either way.
+const bool g_bulletHooked = [] {
+  btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
+  return true;
+}();
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return countedAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return countedAligned(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float kStep = 0.02f;
+constexpr float kGravity = -9.3195f;
+
+// Counts the entries so the dispatch does real work and shows in the counters.
+class EntryCounter : public engine::Component {
+ public:
+  void onCollisionEnter(const engine::Collision& c) override {
+    ++collisions;
+    benchmark::DoNotOptimize(c.contacts.data());
+  }
+  void onTriggerEnter(engine::Collider&) override { ++triggers; }
+  long collisions = 0;
+  long triggers = 0;
+};
+
+// The ball's own gravity, and a serve from alternate ends whenever it leaves play.
+class Rally : public engine::Component {
+ public:
+  void fixedUpdate() override {
+    engine::Rigidbody& body = *gameObject().getComponent<engine::Rigidbody>();
+    body.addAcceleration({0, kGravity, 0});
+    const Vec3 p = transform().position();
+    if (p.y > 0.3f && p.z > -1.2f && p.z < 2.5f) return;
+    fromPlayer_ = !fromPlayer_;
+    // Over the net, one bounce on the far half, on through the far paddle's volume.
+    transform().setPosition({0.1f, 1.45f, fromPlayer_ ? -0.5f : 1.75f});
+    body.setVelocity({-0.05f, 1.2f, fromPlayer_ ? 4.6f : -4.6f});
+    ++serves;
+  }
+  long serves = 0;
+
+ private:
+  bool fromPlayer_ = false;
+};
+
+// A paddle following a finger: a kinematic teleport every step.
+class Sway : public engine::Component {
+ public:
+  explicit Sway(Vec3 home) : home_(home) {}
+  void fixedUpdate() override {
+    t_ += kStep;
+    transform().setPosition(home_ + Vec3(0.3f * std::sin(3 * t_), 0.02f * std::sin(7 * t_), 0));
+  }
+
+ private:
+  Vec3 home_;
+  float t_ = 0;
+};
+
+engine::GameObject& box(engine::Engine& e, const char* name, Vec3 centre, Vec3 size, bool trigger) {
+  engine::GameObject& o = e.world().createObject(name);
+  o.transform().setPosition(centre);
+  auto& c = o.addComponent<engine::BoxCollider>();
+  c.setSize(size);
+  c.isTrigger = trigger;
+  return o;
+}
+
+EntryCounter& paddle(engine::Engine& e, const char* name, Vec3 home) {
+  engine::GameObject& o = e.world().createObject(name);
+  o.transform().setPosition(home);
+  o.addComponent<engine::BoxCollider>().setSize({0.2f, 0.2f, 0.02f});  // the blade
+  auto& volume = o.addComponent<engine::BoxCollider>();                // the hit volume
+  volume.setSize({0.4f, 0.5f, 0.3f});
+  volume.isTrigger = true;
+  o.addComponent<engine::Rigidbody>().setKinematic(true);
+  o.addComponent<Sway>(home);
+  return o.addComponent<EntryCounter>();
+}
+
+// range(0): 0 for an engine with no physics objects (the frame's own cost), 1 for the rally.
+void BM_PhysicsStep(benchmark::State& state) {
+  engine::Engine e;
+  EntryCounter* table = nullptr;
+  EntryCounter* paddles[2] = {};
+  EntryCounter* bands[2] = {};
+  Rally* rally = nullptr;
+  if (state.range(0)) {
+    table = &box(e, "Table", {0, 1.225f, 0.575f}, {1.7f, 0.05f, 2.15f}, false)
+                 .addComponent<EntryCounter>();
+    paddles[0] = &paddle(e, "Paddle_Player", {0, 1.55f, -0.74f});
+    paddles[1] = &paddle(e, "Paddle_Enemy", {0, 1.55f, 2});
+    bands[0] = &box(e, "index_01", {0, 0.6f, 0.575f}, {2.6f, 1.2f, 3.2f}, true)
+                    .addComponent<EntryCounter>();
+    bands[1] =
+        &box(e, "index_02", {0, -0.25f, 0.575f}, {12, 0.5f, 14}, true).addComponent<EntryCounter>();
+    engine::GameObject& ball = e.world().createObject("Ball");
+    ball.transform().setPosition({0, 1.45f, -0.5f});
+    ball.addComponent<engine::SphereCollider>().setRadius(0.03f);
+    ball.addComponent<engine::Rigidbody>().setContinuousCollision(true);
+    ball.addComponent<EntryCounter>();
+    rally = &ball.addComponent<Rally>();
+  }
+  // Past every start, every first-time pool and array growth, several whole rallies.
+  for (int i = 0; i < 3000; ++i) e.frame(kStep);
+
+  auto entries = [&] {
+    long n = 0;
+    for (EntryCounter* c : {table, paddles[0], paddles[1], bands[0], bands[1]})
+      if (c) n += c->collisions + c->triggers;
+    return n;
+  };
+  const long servesBefore = rally ? rally->serves : 0;
+  const long entriesBefore = entries();
+  const long paddleBefore = rally ? paddles[0]->triggers + paddles[1]->triggers : 0;
+  const uint64_t newsBefore = g_news.load();
+  const uint64_t bulletBefore = g_bulletAllocs.load();
+  for (auto _ : state) e.frame(kStep);
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["news/step"] = static_cast<double>(g_news.load() - newsBefore) / steps;
+  state.counters["bulletAllocs/step"] =
+      static_cast<double>(g_bulletAllocs.load() - bulletBefore) / steps;
+  if (rally) {
+    state.counters["serves"] = static_cast<double>(rally->serves - servesBefore);
+    state.counters["paddleVolumeEntries"] =
+        static_cast<double>(paddles[0]->triggers + paddles[1]->triggers - paddleBefore);
+    state.counters["entries/step"] = static_cast<double>(entries() - entriesBefore) / steps;
+  }
+}
+BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The bot's eye and hand: it predicts where the ball crosses the paddle's depth and moves the
+// finger there, serving by a lift-and-tap or, now and then, a pull back and a forward swipe.
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ball/BallController.h"
+#include "match/GameController.h"
+#include "match/GameState.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+
+namespace tt::app {
+namespace {
+constexpr float kTouchSurfaceY = 1.55f;  // the layer-11 surface the finger points at
+constexpr float kHitZ = -0.74f;          // the depth at which the bot meets the ball
+constexpr float kFrame = 1.0f / 60.0f;
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::Engine& engine, float skill, uint32_t seed)
+    : engine_(engine),
+      skill_(std::clamp(skill, 0.0f, 1.0f)),
+      rng_(static_cast<int32_t>(seed ^ 0x5eedb07u)) {}
+
+bool AutoplayBot::screenFor(float paddleX, float paddleZ, engine::Vec2& out) const {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return false;
+  // The paddle stands at 0.9 of the x under the finger, at the same depth.
+  const engine::Vec3 s = cam->worldToScreenPoint({paddleX / 0.9f, kTouchSurfaceY, paddleZ});
+  if (s.z <= 0) return false;
+  out = {s.x, s.y};
+  return true;
+}
+
+void AutoplayBot::press(engine::Vec2 screen) {
+  finger_ = screen;
+  down_ = true;
+  engine_.input().push({engine::InputEvent::Type::TouchDown, screen});
+}
+
+void AutoplayBot::moveTo(engine::Vec2 screen) {
+  if (!down_) {
+    press(screen);
+    return;
+  }
+  if (screen == finger_) return;
+  finger_ = screen;
+  engine_.input().push({engine::InputEvent::Type::TouchMove, screen});
+}
+
+void AutoplayBot::lift() {
+  if (!down_) return;
+  down_ = false;
+  engine_.input().push({engine::InputEvent::Type::TouchUp, finger_});
+}
+
+void AutoplayBot::follow(float paddleX, float paddleZ, float maxSpeed) {
+  const engine::Vec2 want{paddleX, paddleZ};
+  const engine::Vec2 d = want - paddle_;
+  const float len = glm::length(d);
+  const float step = maxSpeed * kFrame;
+  paddle_ = len <= step ? want : paddle_ + d * (step / len);
+  engine::Vec2 screen;
+  if (screenFor(paddle_.x, paddle_.y, screen)) moveTo(screen);
+}
+
+void AutoplayBot::planServe() {
+  // A person takes a moment before serving, and places the serve a little to one side.
+  wait_ = rng_.range(25, 70);
+  serveX_ = rng_.range(-0.25f, 0.25f);
+  phase_ = Phase::ServeDelay;
+}
+
+void AutoplayBot::beforeFrame() {
+  GameController* game = GameController::instance.get();
+  BallController* ball = BallController::instance.get();
+  if (!game || !ball || GameState::state != GameState::State::inGame) {
+    lift();
+    phase_ = Phase::Idle;
+    return;
+  }
+  const bool myServe = BallController::Is_MoveUpDown && game->player_order;
+  if (myServe && (phase_ == Phase::Idle || phase_ == Phase::Rally)) planServe();
+  if (!myServe && phase_ != Phase::Rally && phase_ != Phase::Idle && !BallController::Is_MoveUpDown)
+    phase_ = Phase::Rally;  // the serve left
+  if (!myServe && phase_ == Phase::Idle) phase_ = Phase::Rally;
+
+  const engine::Vec3 b = ball->transform().position();
+  engine::Vec2 screen;
+  switch (phase_) {
+    case Phase::Idle:
+      break;
+    case Phase::ServeDelay:
+      // Stand behind the ball, finger down, then decide how to serve.
+      follow(b.x, -0.95f, 3.0f);
+      if (--wait_ <= 0) {
+        if (rng_.value() < 0.25f) {
+          phase_ = Phase::SwipeBack;
+          wait_ = rng_.range(16, 24);  // more than 0.2 s held back arms the swipe
+        } else {
+          phase_ = Phase::ServeLift;
+          wait_ = 2;
+        }
+      }
+      break;
+    case Phase::ServeLift:
+      // Lifting the finger re-bases the tap: the next touch must land 0.2 further forward.
+      lift();
+      if (--wait_ <= 0) phase_ = Phase::ServeTap;
+      break;
+    case Phase::ServeTap:
+      paddle_ = {std::clamp(b.x + serveX_, -0.7f, 0.7f), -0.62f};
+      if (screenFor(paddle_.x, paddle_.y, screen)) press(screen);
+      ++serves_;
+      phase_ = Phase::Rally;
+      break;
+    case Phase::SwipeBack:
+      follow(b.x, -0.8f, 2.0f);
+      // Small moves keep the touch "moving" so the hold-back time counts.
+      if (screenFor(paddle_.x + ((wait_ & 1) ? 0.002f : -0.002f), paddle_.y, screen))
+        moveTo(screen);
+      if (--wait_ <= 0) phase_ = Phase::SwipeForward;
+      break;
+    case Phase::SwipeForward:
+      // A quick sweep forward past -0.4 (about 0.05 a frame is 2.5 units a second).
+      follow(b.x + serveX_ * 0.3f, -0.3f, 3.0f);
+      if (!BallController::Is_MoveUpDown) {
+        ++serves_;
+        phase_ = Phase::Rally;
+      } else if (paddle_.y >= -0.31f) {
+        phase_ = Phase::ServeLift;  // the swipe did not take: fall back to a tap
+        wait_ = 2;
+      }
+      break;
+    case Phase::Rally:
+      playRally();
+      break;
+  }
+}
+
+void AutoplayBot::playRally() {
+  BallController* ball = BallController::instance.get();
+  const engine::Vec3 b = ball->transform().position();
+  const engine::Vec3 v = ball->rig ? ball->rig->velocity() : engine::Vec3(0);
+  const bool coming = v.z < -0.1f && b.z > kHitZ - 0.2f && !BallController::Is_MoveUpDown;
+  if (coming && !ballComing_) {
+    // A new shot from the opponent: how well this one is read.
+    const float miss = (1.0f - skill_) * 0.55f;
+    errorX_ = rng_.value() < miss ? rng_.range(0.24f, 0.5f) * (rng_.range(0, 1) ? 1.0f : -1.0f)
+                                  : rng_.range(-0.08f, 0.08f) * (1.2f - skill_);
+    aimSpeed_ = rng_.range(-1.2f, 1.2f);
+  }
+  ballComing_ = coming;
+  if (!coming) {
+    // Between shots drift back towards the middle, paddle at its usual depth.
+    follow(paddle_.x * 0.9f, kHitZ, 1.5f);
+    return;
+  }
+  // Where the ball crosses the paddle's depth if it flies straight on (a person cannot see the
+  // spin's pull, so a spin shot is misread).
+  const float t = (kHitZ - b.z) / v.z;
+  float x = b.x + v.x * t + errorX_;
+  // Just before the contact, flick sideways to place the return away from the edge.
+  const bool flick = t < 0.06f;
+  const float aim = std::clamp(aimSpeed_ - x * 1.5f, -1.5f, 1.5f);
+  if (flick) x += aim * kFrame;
+  follow(std::clamp(x, -1.2f, 1.2f), kHitZ, flick ? 6.0f : 4.0f);
+}
+
+}  // namespace tt::app

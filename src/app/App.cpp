@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "match/GameController.h"
+#include "match/GameState.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SqlitePreferences.h"
@@ -40,6 +43,22 @@ class EventTally {
 
  private:
   std::map<std::string, long> counts_;
+};
+
+// Watches the trace for the state that decides a match or run. The state may pass through
+// gameOver and on to empty within one frame, so the frame's end alone would miss it. Until the
+// revive panel can be answered, a revive offer also ends the run.
+class MatchEndWatch {
+ public:
+  void add(std::string_view line) {
+    if (line.find("\"ev\":\"state\"") == std::string_view::npos) return;
+    for (const char* s : {"nextLevel", "gameOver", "revive"})
+      if (line.find("\"state\":\"" + std::string(s) + "\"") != std::string_view::npos) end_ = s;
+  }
+  const char* end() const { return end_; }
+
+ private:
+  const char* end_ = nullptr;
 };
 
 }  // namespace
@@ -77,7 +96,11 @@ int run(int argc, const char* const* argv) {
     return 2;
   }
   EventTally tally;
-  engine.trace().setLineSink([&tally](std::string_view line) { tally.add(line); });
+  MatchEndWatch matchEnd;
+  engine.trace().setLineSink([&](std::string_view line) {
+    tally.add(line);
+    matchEnd.add(line);
+  });
 
   if (!opt.headless)
     std::fprintf(stderr, "tabletennis: this build has no window yet; running headless instead\n");
@@ -107,11 +130,21 @@ int run(int argc, const char* const* argv) {
   engine.scenes().loadSceneNow(first);
 
   engine::headless::HeadlessFrontEnd front(engine);
+  std::unique_ptr<AutoplayBot> bot;
+  if (opt.autoplay) bot = std::make_unique<AutoplayBot>(engine, *opt.autoplay, seed);
   const char* reason = "quit";
-  if (opt.frames) {
-    if (front.step(*opt.frames)) reason = "frames";
-  } else {
-    while (front.step(60)) {
+  for (long frame = 0;; ++frame) {
+    if (opt.frames && frame >= *opt.frames) {
+      reason = "frames";
+      break;
+    }
+    if (bot) bot->beforeFrame();
+    if (!front.step(1)) break;
+    if (opt.untilMatchEnd) {
+      if (const char* end = matchEnd.end()) {
+        reason = end;
+        break;
+      }
     }
   }
   engine.trace().event("end").field("reason", reason);
@@ -124,6 +157,9 @@ int run(int argc, const char* const* argv) {
               engine.world().componentCount());
   std::printf("  preferences: %s\n", prefsPath.c_str());
   std::printf("  trace events: %s\n", tally.summary().c_str());
+  if (GameController* game = GameController::instance.get())
+    std::printf("  score: player %d, opponent %d (state %s)\n", game->playerScore, game->enemyScore,
+                GameState::name(GameState::state));
   std::printf("  stopped: %s\n", reason);
   return 0;
 }

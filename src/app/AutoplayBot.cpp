@@ -14,7 +14,8 @@
 
 namespace tt::app {
 namespace {
-constexpr float kTouchSurfaceY = 1.55f;  // the layer-11 surface the finger points at
+using engine::GameObject;
+constexpr float kTouchSurfaceY = 1.555f;  // the top of the layer-11 surface under the finger
 constexpr float kHitZ = -0.74f;          // the depth at which the bot meets the ball
 constexpr float kFrame = 1.0f / 60.0f;
 }  // namespace
@@ -144,13 +145,19 @@ void AutoplayBot::playRally() {
   BallController* ball = BallController::instance.get();
   const engine::Vec3 b = ball->transform().position();
   const engine::Vec3 v = ball->rig ? ball->rig->velocity() : engine::Vec3(0);
-  const bool coming = v.z < -0.1f && b.z > kHitZ - 0.2f && !BallController::Is_MoveUpDown;
+  // The ball meets the paddle's volume at its front face, a little before the paddle's depth.
+  constexpr float kFaceZ = kHitZ + 0.17f;
+  const bool coming = v.z < -0.1f && b.z > kFaceZ - 0.1f && !BallController::Is_MoveUpDown;
   if (coming && !ballComing_) {
-    // A new shot from the opponent: how well this one is read.
-    const float miss = (1.0f - skill_) * 0.55f;
+    // A new shot from the opponent: how well this one is read, and where to send it back.
+    const float miss = (1.0f - skill_) * 0.3f;
     errorX_ = rng_.value() < miss ? rng_.range(0.24f, 0.5f) * (rng_.range(0, 1) ? 1.0f : -1.0f)
                                   : rng_.range(-0.08f, 0.08f) * (1.2f - skill_);
-    aimSpeed_ = rng_.range(-1.2f, 1.2f);
+    // The landing x wished for: a good player sends it away from where the opponent stands.
+    const GameObject* enemy = engine_.world().find("Enemy");
+    const float ex = enemy ? enemy->transform().position().x : 0.0f;
+    aimSpeed_ = rng_.value() < skill_ * 0.7f ? (ex > 0 ? -1.0f : 1.0f) * rng_.range(0.5f, 0.72f)
+                                             : rng_.range(-0.5f, 0.5f);
   }
   ballComing_ = coming;
   if (!coming) {
@@ -158,15 +165,20 @@ void AutoplayBot::playRally() {
     follow(paddle_.x * 0.9f, kHitZ, 1.5f);
     return;
   }
-  // Where the ball crosses the paddle's depth if it flies straight on (a person cannot see the
-  // spin's pull, so a spin shot is misread).
-  const float t = (kHitZ - b.z) / v.z;
-  float x = b.x + v.x * t + errorX_;
-  // Just before the contact, flick sideways to place the return away from the edge.
-  const bool flick = t < 0.06f;
-  const float aim = std::clamp(aimSpeed_ - x * 1.5f, -1.5f, 1.5f);
-  if (flick) x += aim * kFrame;
-  follow(std::clamp(x, -1.2f, 1.2f), kHitZ, flick ? 6.0f : 4.0f);
+  // Where the ball reaches the paddle if it flies straight on (a person cannot see the spin's
+  // pull, so a spin shot is misread).
+  const float t = (kFaceZ - b.z) / v.z;
+  const float x = std::clamp(b.x + v.x * t + errorX_, -1.2f, 1.2f);
+  if (t > 0.05f) {
+    // Get there and settle: the return goes where the finger's last sideways move sends it.
+    follow(x, kHitZ, 4.0f);
+    return;
+  }
+  // The last frames before the contact: a small sideways move places the return. The aim moves
+  // by 1.1 / 3.5 of the finger's speed, and that speed is the last frame's move over 0.02 s.
+  const float offset = std::clamp(aimSpeed_ - x, -0.5f, 0.5f);
+  const float perFrame = offset * (3.5f / 1.1f) * 0.02f;
+  follow(paddle_.x + perFrame, kHitZ, 6.0f);
 }
 
 }  // namespace tt::app

@@ -29,7 +29,6 @@ class AutoplayBot {
   enum class Phase {
     Idle,
     ServeDelay,
-    ServePull,
     ServeLift,
     ServeTap,
     SwipeBack,

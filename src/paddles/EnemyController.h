@@ -39,8 +39,8 @@ class EnemyController : public engine::Component {
   BallController* ballCtrl = nullptr;
   bool flag_CanWork = false;  // the per-frame tilt runs only during a rally
   engine::Transform* myTransfrom = nullptr;
-  PaddlePosTurn rotRange;    // Euler angles in degrees the tilt may reach
-  Vec3 targetRot{0, 0, 0};  // the Euler angles last written
+  PaddlePosTurn rotRange;                 // Euler angles in degrees the tilt may reach
+  Vec3 targetRot{0, 0, 0};                // the Euler angles last written
   engine::Transform* deduviro = nullptr;  // the ball, taken at the first set-up
   engine::Rigidbody* deduviroRig = nullptr;
   float X_Move = 100;  // local x of the next serve position

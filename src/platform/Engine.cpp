@@ -77,6 +77,7 @@ Engine::Engine()
   s.trace = &trace_;
   s.text = &text_;
   s.physics = physics_.get();
+  s.tweens = &tweens_;
   addSystem(physics_.get());
   scenes_->onSceneActivated = [this](const std::string& name) {
     trace_.event("scene").field("name", name);
@@ -137,6 +138,7 @@ void Engine::frame(float realDt) {
 
   w.update();
   w.scheduler().runDue();
+  tweens_.step(time_.deltaTime_);  // in scaled time: a time scale of 0 holds every tween
   for (EngineSystem* s : systems_) s->frameStep(time_.deltaTime_);
   w.lateUpdate();
 

@@ -16,6 +16,7 @@
 #include "platform/TextResources.h"
 #include "platform/Time.h"
 #include "platform/Trace.h"
+#include "platform/Tween.h"
 #include "platform/World.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ class Engine {
 
   // One frame of `realDt` seconds:
   //   input poll; pending starts; fixed steps of 0.02 s of scaled time (fixedUpdate, systems'
-  //   fixedStep); update; due delayed calls and routines; systems' frameStep; lateUpdate;
+  //   fixedStep); update; due delayed calls and routines; tweens; systems' frameStep; lateUpdate;
   //   render (scene, canvas, onGUI pass); end of frame (routines, destruction, scene activation).
   void frame(float realDt);
 
@@ -57,6 +58,7 @@ class Engine {
   Device& device() { return *device_; }
   Preferences& preferences() { return *prefsInner_; }
   PhysicsWorld& physics() { return *physics_; }
+  TweenEngine& tweens() { return tweens_; }
 
   void setPreferences(std::unique_ptr<Preferences> prefs);
   void setDevice(std::unique_ptr<Device> device);
@@ -78,6 +80,7 @@ class Engine {
   Gui gui_;
   Trace trace_;
   TextResources text_;
+  TweenEngine tweens_;
   std::unique_ptr<AudioBackend> audioBackend_;
   Audio audio_;
   std::unique_ptr<Clock> clock_;

@@ -19,6 +19,7 @@ class Trace;
 class TextResources;
 class Physics;
 class HostServices;
+class TweenEngine;
 
 struct Services {
   Preferences* prefs = nullptr;
@@ -36,6 +37,7 @@ struct Services {
   TextResources* text = nullptr;
   Physics* physics = nullptr;
   HostServices* host = nullptr;
+  TweenEngine* tweens = nullptr;
 };
 
 // The installed services; members are null until installed.
@@ -55,5 +57,6 @@ inline Trace& trace() { return *services().trace; }
 inline TextResources& textResources() { return *services().text; }
 inline Physics& physics() { return *services().physics; }
 inline HostServices& host() { return *services().host; }
+inline TweenEngine& tweens() { return *services().tweens; }
 
 }  // namespace engine

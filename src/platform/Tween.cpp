@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -75,9 +76,11 @@ void Tween::kill() {
 // --- TweenEngine ---------------------------------------------------------------------------
 
 TweenEngine::TweenEngine() {
-  // Room for a busy scene, so that starting tweens in play does not grow the vectors.
-  entries_.reserve(64);
-  incoming_.reserve(16);
+  // Room for a busy scene, so that starting tweens in play does not grow the vectors, even
+  // when many callbacks start their next move in the same step.
+  constexpr size_t kRoom = 64;
+  entries_.reserve(kRoom);
+  incoming_.reserve(kRoom);
 }
 
 TweenEngine::~TweenEngine() = default;
@@ -210,8 +213,7 @@ void TweenEngine::compact() {
   std::erase_if(entries_, [](const Entry& e) { return e.ended; });
 }
 
-void TweenEngine::write(Entry& e, float eased) {
-  const Vec3 v = e.from + (e.to - e.from) * eased;
+void TweenEngine::write(Entry& e, Vec3 v) {
   switch (e.kind) {
     case Entry::Kind::Float:
       if (e.set) e.set(v.x);
@@ -257,11 +259,12 @@ void TweenEngine::step(float dt) {
     if (e.paused) continue;
     e.elapsed += dt;
     if (e.elapsed + kReachSlack < e.duration) {
-      write(e, easeValue(e.ease, static_cast<float>(e.elapsed / e.duration)));
+      const float eased = easeValue(e.ease, static_cast<float>(e.elapsed / e.duration));
+      write(e, e.from + (e.to - e.from) * eased);
       continue;
     }
     // The end: exactly the target value, then the callback (which may kill this one first).
-    write(e, 1.0f);
+    write(e, e.to);
     if (e.ended || !registry::lookup(e.target)) {
       e.ended = true;
       continue;

@@ -79,7 +79,7 @@ class TweenEngine {
   // A new entry for a target; it joins the stepped ones at once, or after the step that made it.
   Entry& push(Object& target, float duration);
   Tween handleOf(const Entry& entry);
-  void write(Entry& entry, float eased);
+  void write(Entry& entry, Vec3 value);
   void targetLost();
   // Drops ended entries; only outside a step, when no callback is running.
   void compact();

@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "match/GameController.h"
 #include "match/GameState.h"
+#include "paddles/EnemyController.h"
 #include "platform/Engine.h"
 #include "scenes/Scenes.h"
 #include "support/TraceRecorder.h"
@@ -52,6 +53,7 @@ TEST_F(MatchFlowTest, PlayersTapServeFliesBothStagesAndIsAwarded) {
 
   trace_.clear();
   BallController::instance->changeStateToFaqiuDianji_Player(0.0f);
+  EnemyController::instance->flag_IllegalBall = true;  // the opponent lets it pass
   ASSERT_TRUE(stepUntil("point", 600));
 
   const auto serves = trace_.of("serve");
@@ -95,6 +97,7 @@ TEST_F(MatchFlowTest, OpponentServesByItselfAndTheUnreturnedServeIsItsPoint) {
   // Two points for the player: the service then changes to the opponent.
   for (int i = 0; i < 2; ++i) {
     BallController::instance->changeStateToFaqiuDianji_Player(0.0f);
+    EnemyController::instance->flag_IllegalBall = true;  // the opponent lets it pass
     ASSERT_TRUE(stepUntil("point", 600)) << "rally " << i;
   }
   auto setups = trace_.of("setup");
@@ -102,7 +105,8 @@ TEST_F(MatchFlowTest, OpponentServesByItselfAndTheUnreturnedServeIsItsPoint) {
   EXPECT_EQ(setups.back().str("server"), "enemy");
   EXPECT_FALSE(trace_.of("banner").empty());
   trace_.clear();
-  ASSERT_TRUE(stepUntil("serve", 200)) << "the opponent serves 1.5 s after its set-up";
+  // It waits 1.5 s, slides to its serve position and swings: about 3 s at Novice.
+  ASSERT_TRUE(stepUntil("serve", 240)) << "the opponent serves by itself";
   EXPECT_EQ(trace_.of("serve")[0].str("by"), "enemy");
   ASSERT_TRUE(stepUntil("point", 600));
   const auto bounces = trace_.of("bounce");

@@ -1,6 +1,8 @@
 // The in-game display: shown scores, the stored best, the two spin meters and their markers.
 #include "ui/game/GamePanelCtrl.h"
 
+#include "match/GameState.h"
+
 #include <algorithm>
 
 #include "platform/Preferences.h"
@@ -40,6 +42,26 @@ void GamePanelCtrl::showEnemySpin() {
 
 void GamePanelCtrl::hidePlayerSpin() { playerSpinFlagOn = false; }
 void GamePanelCtrl::hideEnemySpin() { enemySpinFlagOn = false; }
+
+void GamePanelCtrl::update() {
+  if (GameState::state != GameState::State::inGame) return;
+  GameUIManager& ui = GameUIManager::Instance();
+  if (ui.isIncreaseEnemy) _increaseEnemySpin(0.1f);
+  if (ui.isIncreasePlayer) _increasePlayerSpin(0.1f);
+  ui.isEnemySpin = enemySpinValue >= 0.33f;
+  ui.isPlayerSpin = playerSpinValue >= 0.33f;
+}
+
+// A full meter stops filling; otherwise it rises by amp a second of play.
+void GamePanelCtrl::_increasePlayerSpin(float amp) {
+  if (playerSpinValue >= 1.0f) return;
+  playerSpinValue = fill(playerSpinValue + amp * engine::time().deltaTime());
+}
+
+void GamePanelCtrl::_increaseEnemySpin(float amp) {
+  if (enemySpinValue >= 1.0f) return;
+  enemySpinValue = fill(enemySpinValue + amp * engine::time().deltaTime());
+}
 
 void GamePanelCtrl::resetSpin() {
   playerSpinValue = 0;

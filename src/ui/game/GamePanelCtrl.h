@@ -1,5 +1,5 @@
-// The in-game display of scores, best score and spin meters. So far it keeps the values it is
-// asked to show (the drawn texts, images and flags come with the panel's artwork).
+// The in-game display of scores, best score and spin meters: it keeps the values it shows and fills
+// the meters while the ball is in play (the drawn texts, images and flags come with the artwork).
 #pragma once
 
 #include "platform/Component.h"
@@ -32,6 +32,13 @@ class GamePanelCtrl : public engine::Component {
   void hideEnemySpin();
   // Empties both meters and stops their filling for the rest of the rally.
   void resetSpin();
+
+  // During play the meters fill and arm spin once a third full.
+  void update() override;
+
+ private:
+  void _increasePlayerSpin(float amp);
+  void _increaseEnemySpin(float amp);
 };
 
 }  // namespace tt

@@ -2,6 +2,8 @@
 #include "ui/game/GameUIManager.h"
 
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/Transform.h"
 #include "presentation/SceneFadeIn.h"
@@ -24,7 +26,12 @@ void GameUIManager::showOverPanel() { _open(overPanel, ShowPanel::Panel::OtherPa
 void GameUIManager::showPassPanel() { _open(passPanel, ShowPanel::Panel::OtherPanel, true); }
 void GameUIManager::showRevivePanel() { _open(revivePanel, ShowPanel::Panel::RevivePanel, false); }
 
-bool GameUIManager::isRaycastUI() { return false; }
+bool GameUIManager::isRaycastUI() {
+  const engine::Vec2 p = engine::input().pointerPosition();
+  for (const engine::Rect& r : uiRects)
+    if (r.contains(p)) return true;
+  return false;
+}
 
 // The panels that share OtherPanel are told apart in the trace by their object's name.
 void GameUIManager::_open(engine::Transform* panel, ShowPanel::Panel front, bool traceObjectName) {

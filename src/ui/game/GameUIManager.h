@@ -3,7 +3,10 @@
 // back key and the interface hit test come with the panels themselves.
 #pragma once
 
+#include <vector>
+
 #include "data/MonoSingleton.h"
+#include "platform/Math.h"
 #include "ui/game/ShowPanel.h"
 
 namespace engine {
@@ -36,7 +39,11 @@ class GameUIManager : public MonoSingleton<GameUIManager> {
   void showPassPanel();
   void showRevivePanel();
 
-  // Whether the current pointer is over an interface element; no element takes touches yet.
+  // Screen rectangles (pixels, origin bottom left) that take touches: a stand-in for the
+  // interface's own hit test until its elements are ray-cast targets.
+  std::vector<engine::Rect> uiRects;
+
+  // Whether the current pointer lies over one of uiRects.
   bool isRaycastUI();
 
   void awake() override;

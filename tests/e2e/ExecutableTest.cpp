@@ -1,6 +1,5 @@
 // Runs the real tabletennis executable: its command line, exit codes, trace and preferences file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,35 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "support/RunGame.h"
+
+namespace tt {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int exitCode = -1;
-  std::string out;  // standard output and standard error together
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-GameRun runGame(const std::vector<std::string>& args) {
-  std::string cmd = quote(TT_EXECUTABLE);
-  for (const auto& a : args) cmd += " " + quote(a);
-  cmd += " 2>&1";
-  GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::GameRun;
+using test::readLines;
+using test::runGame;
 
 class ExecutableTest : public ::testing::Test {
  protected:
@@ -54,13 +34,6 @@ class ExecutableTest : public ::testing::Test {
   std::string path(const char* name) const { return (dir_ / name).string(); }
   fs::path dir_;
 };
-
-std::vector<std::string> readLines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 TEST_F(ExecutableTest, HelpListsEveryOptionAndExitsZero) {
   const GameRun r = runGame({"--help"});
@@ -140,3 +113,4 @@ TEST_F(ExecutableTest, DamagedPreferencesFileIsKeptAsideAndTheGameRuns) {
 }
 
 }  // namespace
+}  // namespace tt

@@ -1,75 +1,13 @@
 // Benchmark of one physics step in a rally-like scene, counting heap allocations per step.
-//
-// Global operator new/delete are replaced here with counting versions, and Bullet's own
-// allocator (which goes to malloc, not to operator new) is hooked too, so both kinds show.
-#include <LinearMath/btAlignedAllocator.h>
+// Both kinds show: operator new, and Bullet's own allocator (see AllocationCounter.h).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
+#include "AllocationCounter.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
-
-namespace {
-
-std::atomic<uint64_t> g_news{0};
-std::atomic<uint64_t> g_bulletAllocs{0};
-
-void* counted(std::size_t size) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAligned(std::size_t size, std::align_val_t align) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-  throw std::bad_alloc();
-}
-
-void* bulletAlloc(size_t size) {
-  g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void bulletFree(void* p) { std::free(p); }
-
-// Before any Bullet object exists; frees of earlier blocks are plain free() either way.
-const bool g_bulletHooked = [] {
-  btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
-  return true;
-}();
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return countedAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return countedAligned(size, align);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -180,13 +118,13 @@ void BM_PhysicsStep(benchmark::State& state) {
   const long servesBefore = rally ? rally->serves : 0;
   const long entriesBefore = entries();
   const long paddleBefore = rally ? paddles[0]->triggers + paddles[1]->triggers : 0;
-  const uint64_t newsBefore = g_news.load();
-  const uint64_t bulletBefore = g_bulletAllocs.load();
+  const uint64_t newsBefore = bench::allocations();
+  const uint64_t bulletBefore = bench::bulletAllocations();
   for (auto _ : state) e.frame(kStep);
   const double steps = static_cast<double>(state.iterations());
-  state.counters["news/step"] = static_cast<double>(g_news.load() - newsBefore) / steps;
+  state.counters["news/step"] = static_cast<double>(bench::allocations() - newsBefore) / steps;
   state.counters["bulletAllocs/step"] =
-      static_cast<double>(g_bulletAllocs.load() - bulletBefore) / steps;
+      static_cast<double>(bench::bulletAllocations() - bulletBefore) / steps;
   if (rally) {
     state.counters["serves"] = static_cast<double>(rally->serves - servesBefore);
     state.counters["paddleVolumeEntries"] =

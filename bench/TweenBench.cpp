@@ -1,66 +1,12 @@
 // Benchmark of the tween step with 50 running tweens, counting heap allocations per step.
-//
-// The counting operator new here is weak: a program has one global operator new, and another
-// bench file may bring its own. Whether this one is in use is checked at run time; when it is
-// not, the allocation counter reads -1 instead of a wrong 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/Engine.h"
-
-namespace {
-
-std::atomic<uint64_t> g_tweenBenchNews{0};
-
-void* countedNew(std::size_t size) {
-  g_tweenBenchNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedNewAligned(std::size_t size, std::align_val_t align) {
-  g_tweenBenchNews.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-#define TT_WEAK __attribute__((weak))
-TT_WEAK void* operator new(std::size_t size) { return countedNew(size); }
-TT_WEAK void* operator new[](std::size_t size) { return countedNew(size); }
-TT_WEAK void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_tweenBenchNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-TT_WEAK void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  g_tweenBenchNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-TT_WEAK void* operator new(std::size_t size, std::align_val_t align) {
-  return countedNewAligned(size, align);
-}
-TT_WEAK void* operator new[](std::size_t size, std::align_val_t align) {
-  return countedNewAligned(size, align);
-}
-TT_WEAK void operator delete(void* p) noexcept { std::free(p); }
-TT_WEAK void operator delete[](void* p) noexcept { std::free(p); }
-TT_WEAK void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-TT_WEAK void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-TT_WEAK void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-TT_WEAK void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-TT_WEAK void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-TT_WEAK void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-TT_WEAK void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-TT_WEAK void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#undef TT_WEAK
 
 namespace {
 
@@ -69,19 +15,9 @@ using engine::Vec3;
 constexpr int kTweens = 50;
 constexpr float kDt = 1.0f / 60.0f;
 
-// True when the operator new above is the program's: a fresh allocation shows in its count.
-bool countingIsOurs() {
-  // Called through volatile pointers, so the compiler cannot pair up and drop the probe.
-  void* (*volatile allocate)(std::size_t) = &::operator new;
-  void (*volatile release)(void*) noexcept = &::operator delete;
-  const uint64_t before = g_tweenBenchNews.load();
-  release(allocate(sizeof(int)));
-  return g_tweenBenchNews.load() != before;
-}
-
 void reportAllocations(benchmark::State& state, uint64_t news) {
   state.counters["allocs_per_step"] =
-      countingIsOurs() ? static_cast<double>(news) / static_cast<double>(state.iterations()) : -1;
+      static_cast<double>(news) / static_cast<double>(state.iterations());
   state.counters["tweens"] = kTweens;
 }
 
@@ -127,9 +63,9 @@ void BM_TweenStep(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) scene.start(i, 1e6f);
   engine::TweenEngine& tw = scene.engine.tweens();
   for (int i = 0; i < 10; ++i) tw.step(kDt);
-  const uint64_t before = g_tweenBenchNews.load();
+  const uint64_t before = bench::allocations();
   for (auto _ : state) tw.step(kDt);
-  reportAllocations(state, g_tweenBenchNews.load() - before);
+  reportAllocations(state, bench::allocations() - before);
   benchmark::DoNotOptimize(scene.alphas.data());
 }
 BENCHMARK(BM_TweenStep);
@@ -148,9 +84,9 @@ void BM_TweenChainedMoves(benchmark::State& state) {
   for (int i = 0; i < kTweens; ++i) Chain{&scene, i}();
   engine::TweenEngine& tw = scene.engine.tweens();
   for (int i = 0; i < 120; ++i) tw.step(kDt);  // every chain past its first link
-  const uint64_t before = g_tweenBenchNews.load();
+  const uint64_t before = bench::allocations();
   for (auto _ : state) tw.step(kDt);
-  reportAllocations(state, g_tweenBenchNews.load() - before);
+  reportAllocations(state, bench::allocations() - before);
   if (tw.activeCount() != kTweens) state.SkipWithError("a chain broke");
 }
 BENCHMARK(BM_TweenChainedMoves);
@@ -160,9 +96,9 @@ void BM_TweenFrame(benchmark::State& state) {
   Scene scene;
   for (int i = 0; i < kTweens; ++i) scene.start(i, 1e6f);
   for (int i = 0; i < 10; ++i) scene.engine.frame(kDt);
-  const uint64_t before = g_tweenBenchNews.load();
+  const uint64_t before = bench::allocations();
   for (auto _ : state) scene.engine.frame(kDt);
-  reportAllocations(state, g_tweenBenchNews.load() - before);
+  reportAllocations(state, bench::allocations() - before);
 }
 BENCHMARK(BM_TweenFrame);
 

@@ -16,9 +16,9 @@ cmake --preset default
 step "Building"
 cmake --build --preset default -j "$(nproc)"
 
-# The window front end is not there yet, so the game runs headless for 600 frames and
-# prints what happened. Later options on the command line win, so "--frames 100" still works.
-game=(build/tabletennis --headless --frames 600)
+# The window front end is not there yet, so the bot plays one classic match headless and the
+# game prints what happened. Later options on the command line win ("--scene SCENE_CHALLENGE_EN").
+game=(build/tabletennis --headless --scene SCENE_CLASSIC_EN --autoplay --until-match-end --frames 100000)
 
 step "Starting the game: ${game[*]} $*"
 exec "${game[@]}" "$@"

@@ -1,0 +1,81 @@
+// The program's only replacement of the global operator new/delete family, counting every
+// allocation, and the hook that counts Bullet's own allocations too.
+#include "AllocationCounter.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<uint64_t> g_news{0};
+std::atomic<uint64_t> g_bulletAllocs{0};
+
+void* counted(std::size_t size) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+
+void* countedAligned(std::size_t size, std::align_val_t align) noexcept {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  const std::size_t rounded = (size + a - 1) / a * a;
+  return std::aligned_alloc(a, rounded ? rounded : a);
+}
+
+void* orThrow(void* p) {
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void* bulletAlloc(size_t size) {
+  g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void bulletFree(void* p) { std::free(p); }
+
+// Before any Bullet object exists; frees of earlier blocks are plain free() either way.
+const bool g_bulletHooked = [] {
+  btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
+  return true;
+}();
+
+}  // namespace
+
+namespace bench {
+
+uint64_t allocations() { return g_news.load(std::memory_order_relaxed); }
+uint64_t bulletAllocations() { return g_bulletAllocs.load(std::memory_order_relaxed); }
+
+}  // namespace bench
+
+void* operator new(std::size_t size) { return orThrow(counted(size)); }
+void* operator new[](std::size_t size) { return orThrow(counted(size)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return orThrow(countedAligned(size, align));
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return orThrow(countedAligned(size, align));
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return countedAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  return countedAligned(size, align);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }

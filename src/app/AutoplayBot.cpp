@@ -16,7 +16,7 @@ namespace tt::app {
 namespace {
 using engine::GameObject;
 constexpr float kTouchSurfaceY = 1.555f;  // the top of the layer-11 surface under the finger
-constexpr float kHitZ = -0.74f;          // the depth at which the bot meets the ball
+constexpr float kHitZ = -0.74f;           // the depth at which the bot meets the ball
 constexpr float kFrame = 1.0f / 60.0f;
 }  // namespace
 
@@ -114,7 +114,6 @@ void AutoplayBot::beforeFrame() {
     case Phase::ServeTap:
       paddle_ = {std::clamp(b.x + serveX_, -0.7f, 0.7f), -0.62f};
       if (screenFor(paddle_.x, paddle_.y, screen)) press(screen);
-      ++serves_;
       phase_ = Phase::Rally;
       break;
     case Phase::SwipeBack:
@@ -128,7 +127,6 @@ void AutoplayBot::beforeFrame() {
       // A quick sweep forward past -0.4 (about 0.05 a frame is 2.5 units a second).
       follow(b.x + serveX_ * 0.3f, -0.3f, 3.0f);
       if (!BallController::Is_MoveUpDown) {
-        ++serves_;
         phase_ = Phase::Rally;
       } else if (paddle_.y >= -0.31f) {
         phase_ = Phase::ServeLift;  // the swipe did not take: fall back to a tap

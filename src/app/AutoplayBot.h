@@ -23,18 +23,9 @@ class AutoplayBot {
   void beforeFrame();
 
   float skill() const { return skill_; }
-  int servesStarted() const { return serves_; }
 
  private:
-  enum class Phase {
-    Idle,
-    ServeDelay,
-    ServeLift,
-    ServeTap,
-    SwipeBack,
-    SwipeForward,
-    Rally
-  };
+  enum class Phase { Idle, ServeDelay, ServeLift, ServeTap, SwipeBack, SwipeForward, Rally };
 
   void press(engine::Vec2 screen);
   void moveTo(engine::Vec2 screen);
@@ -58,7 +49,6 @@ class AutoplayBot {
   float errorX_ = 0;    // this shot's misjudgement
   float aimSpeed_ = 0;  // sideways flick at the contact, to place the return
   bool ballComing_ = false;
-  int serves_ = 0;
 };
 
 }  // namespace tt::app

@@ -78,7 +78,8 @@ TEST_F(AutoplayTest, ClassicMatchPlaysToALegalEndWithTheServeOrderKept) {
   EXPECT_EQ(reason, p > e ? "nextLevel" : "gameOver");
 
   const auto setups = of(trace, "setup");
-  ASSERT_EQ(setups.size(), points.size());  // the first serve, then one after every rally but the last
+  ASSERT_EQ(setups.size(),
+            points.size());  // the first serve, then one after every rally but the last
   for (const auto& s : setups) {
     const int sp = static_cast<int>(s.num("player")), se = static_cast<int>(s.num("enemy"));
     EXPECT_EQ(s.str("server"), serverAfter(sp, se)) << s.text;

@@ -107,8 +107,8 @@ TEST(NoTunnelling, EveryCrossingOfTheTableTopIsAContact) {
   EXPECT_EQ(shots, 1000);
   EXPECT_EQ(missed, 0);
   EXPECT_GT(trace.count("bounce"), 1500) << "most shots bounce at least twice";
-  std::printf("shots %d, bounces %ld, deep crossings %d, missed %d\n", shots,
-              trace.count("bounce"), crossings, missed);
+  std::printf("shots %d, bounces %ld, deep crossings %d, missed %d\n", shots, trace.count("bounce"),
+              crossings, missed);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The in-game display: shown scores, the stored best, the two spin meters and their markers.
 #include "ui/game/GamePanelCtrl.h"
 
-#include "match/GameState.h"
-
 #include <algorithm>
 
+#include "match/GameState.h"
 #include "platform/Preferences.h"
 #include "platform/Services.h"
 #include "platform/Time.h"

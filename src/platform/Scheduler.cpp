@@ -20,14 +20,26 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
   if (kind == Routine::Wait::RealSeconds) p.resumeAt = t.realtimeSinceStartup() + seconds;
 }
 
+Scheduler::Scheduler(const Time& time) : time_(time) {
+  calls_.reserve(32);
+  routines_.reserve(16);
+}
+
+void Scheduler::CallName::set(std::string_view n) {
+  const size_t len = n.size() < sizeof text - 1 ? n.size() : sizeof text - 1;
+  std::copy_n(n.data(), len, text);
+  text[len] = '\0';
+}
+
 Scheduler::~Scheduler() {
   for (Running& r : routines_) r.h.destroy();
 }
 
 void Scheduler::invoke(Component& owner, std::string_view name, float seconds,
                        std::function<void()> call) {
-  calls_.push_back({Handle<Component>(owner), std::string(name), time_.time() + seconds,
-                    nextSequence_++, std::move(call)});
+Call c{Handle<Component>(owner), {}, time_.time() + seconds, nextSequence_++, std::move(call)};
+  c.name.set(name);
+  calls_.push_back(std::move(c));
 }
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {

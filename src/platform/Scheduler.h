@@ -16,7 +16,7 @@ class Time;
 
 class Scheduler {
  public:
-  explicit Scheduler(const Time& time) : time_(time) {}
+  explicit Scheduler(const Time& time);
   ~Scheduler();
 
   void invoke(Component& owner, std::string_view name, float seconds, std::function<void()> call);
@@ -38,9 +38,15 @@ class Scheduler {
   size_t runningRoutines() const { return routines_.size(); }
 
  private:
+  // Call names are short labels; a fixed buffer keeps scheduling free of heap work.
+  struct CallName {
+    char text[32] = {};
+    void set(std::string_view n);
+    bool operator==(std::string_view n) const { return std::string_view(text) == n; }
+  };
   struct Call {
     Handle<Component> owner;
-    std::string name;
+    CallName name;
     double due;
     uint64_t sequence;
     std::function<void()> fn;

@@ -63,8 +63,32 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // After a body in the world changed between static or kinematic and dynamic: lists or unlists
+  // it among the bodies the world moves, and lets a static one sleep, as adding it again would.
+  void relist(btRigidBody& body) {
+    const bool listed =
+        m_nonStaticRigidBodies.findLinearSearch(&body) < m_nonStaticRigidBodies.size();
+    if (body.isStaticObject()) {
+      if (listed) m_nonStaticRigidBodies.remove(&body);
+      body.setActivationState(ISLAND_SLEEPING);  // kept at DISABLE_DEACTIVATION if forced so
+    } else if (!listed) {
+      m_nonStaticRigidBodies.push_back(&body);
+    }
+  }
+
  protected:
   void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
+// Room for the manifolds of this many touching pairs at once before the list of them grows: a new
+// pair during a rally would otherwise allocate the first time the count reaches a new high.
+constexpr int kReservedManifolds = 128;
+
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    m_manifoldsPtr.reserve(kReservedManifolds);
+  }
 };
 
 }  // namespace
@@ -159,7 +183,7 @@ struct PhysicsWorld::Backend {
   };
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LayerFilter filter;
@@ -319,11 +343,22 @@ void PhysicsWorld::refreshObject(GameObject& object) {
     // Hand a simulated velocity back to its body before the body changes hands.
     if (r->role == Role::Dynamic && r->body && r->inSimulation)
       r->body->velocity_ = toVec(r->object->getLinearVelocity());
-    if (r->inSimulation) removeFromSimulation(*r);
     Role role = Role::Static;
     if (rb) role = r != carrier ? Role::Follower : rb->kinematic_ ? Role::Kinematic : Role::Dynamic;
-    configure(*r, role, rb);
-    addToSimulation(*r);
+    // A new shape, filter or response needs the body out of the world; anything else (the ball
+    // switching between kinematic and dynamic at every serve) is changed where it is, since
+    // adding a body again allocates its broadphase proxy anew.
+    const bool inPlace = r->inSimulation && !r->shapeDirty &&
+                         r->scale == object.transform().lossyScale() &&
+                         r->layer == layerOf(object) && r->trigger == col->isTrigger;
+    if (inPlace) {
+      configure(*r, role, rb);
+      settleInSimulation(*r);
+    } else {
+      if (r->inSimulation) removeFromSimulation(*r);
+      configure(*r, role, rb);
+      addToSimulation(*r);
+    }
   }
   if (rb) rb->body_ = carrier ? carrier->collider : nullptr;
 }
@@ -381,6 +416,15 @@ void PhysicsWorld::configure(Record& r, Role role, Rigidbody* body) {
 void PhysicsWorld::addToSimulation(Record& r) {
   bt_->world.addRigidBody(r.object.get(), int(1u << r.layer), int(maskOf(r.layer)));
   r.inSimulation = true;
+}
+
+void PhysicsWorld::settleInSimulation(Record& r) {
+  btRigidBody& o = *r.object;
+  bt_->world.relist(o);
+  // Fresh manifolds, as after a re-add: no contact point or warm-start impulse of the old role
+  // survives. The pairs themselves stay, and the next detection refills them from the pools.
+  bt_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o.getBroadphaseHandle(),
+                                                                 &bt_->dispatcher);
 }
 
 void PhysicsWorld::removeFromSimulation(Record& r) {

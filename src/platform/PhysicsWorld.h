@@ -80,10 +80,13 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   void setBodyVelocity(Rigidbody& rb, Vec3 v);
   bool raycastCollider(const Collider& c, const Ray& ray, RaycastHit& hit, float maxDistance);
 
-  // Works out which collider of an object carries its body and re-adds those whose part changed.
+  // Works out which collider of an object carries its body and sets up each collider for its
+  // part, in place, or out of the world and back in when its shape, filter or response changed.
   void refreshObject(GameObject& object);
   void configure(Record& r, Role role, Rigidbody* body);
   void addToSimulation(Record& r);
+  // Completes an in-place configure of a collider that stayed in the world.
+  void settleInSimulation(Record& r);
   void removeFromSimulation(Record& r);
   void rebuildShape(Record& r);
   void pushTransform(Record& r);

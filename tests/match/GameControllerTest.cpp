@@ -17,9 +17,7 @@ namespace {
 
 using State = GameState::State;
 
-long countOf(const std::vector<std::string>& v, const char* what) {
-  return std::count(v.begin(), v.end(), std::string(what));
-}
+long countOf(const MsgPanelCtrl::Shown& shown, const char* what) { return shown.count(what); }
 
 // The server of the next rally as the game's rules state it, independent of the counting the
 // controller does: pairs of serves while a score is below 10, single serves from 10-10 on.
@@ -625,6 +623,30 @@ TEST_F(GameControllerTest, DestroyedControllerReadsEmpty) {
   engine_.world().destroy(gc().gameObject());
   step();
   EXPECT_FALSE(GameController::instance);
+}
+
+TEST(MsgPanelShown, CountsEveryBannerAndKeepsTheLatestInOrderPastItsRing) {
+  using Banner = MsgPanelCtrl::Banner;
+  MsgPanelCtrl::Shown shown;
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_EQ(shown.count("showGamePoint"), 0);
+  constexpr size_t kBanners = 3 * MsgPanelCtrl::Shown::kRecent + 5;
+  for (size_t i = 0; i < kBanners; ++i)
+    shown.add(i % 3 == 2 ? Banner::GamePoint : Banner::ChangeService);
+  shown.add(Banner::GameContinue);
+  EXPECT_EQ(shown.size(), kBanners + 1);
+  EXPECT_EQ(countOf(shown, "showChangeService"), long(kBanners - kBanners / 3));
+  EXPECT_EQ(countOf(shown, "showGamePoint"), long(kBanners / 3));
+  EXPECT_EQ(countOf(shown, "showGameContinue"), 1);
+  EXPECT_EQ(countOf(shown, "showGameStart"), 0);
+  EXPECT_EQ(countOf(shown, "noSuchBanner"), 0);
+  EXPECT_EQ(shown.back(), "showGameContinue");
+  for (size_t age = 1; age < MsgPanelCtrl::Shown::kRecent; ++age) {
+    const size_t i = kBanners - age;  // the index it was added at
+    EXPECT_EQ(shown.recent(age), i % 3 == 2 ? "showGamePoint" : "showChangeService") << age;
+  }
+  EXPECT_EQ(shown.recent(MsgPanelCtrl::Shown::kRecent), "");  // beyond what is kept
 }
 
 }  // namespace

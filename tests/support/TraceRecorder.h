@@ -17,7 +17,8 @@ struct TraceLine {
   std::string ev() const { return str("ev"); }
   // The raw value text of a field ("" when absent).
   std::string raw(std::string_view key) const {
-    const std::string tag = "\"" + std::string(key) + "\":";
+    std::string tag(1, '"');
+    tag.append(key).append("\":");
     const size_t at = text.find(tag);
     if (at == std::string::npos) return "";
     size_t from = at + tag.size(), to = from;

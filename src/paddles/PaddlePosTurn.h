@@ -5,22 +5,23 @@
 
 namespace tt {
 
+// Each component below lo becomes lo, else above hi becomes hi (the lower bound first, so a range
+// given upside down yields lo). Shared by the paddles' angle ranges and the finger's speed range.
+inline engine::Vec3 clampLowerFirst(engine::Vec3 v, engine::Vec3 lo, engine::Vec3 hi) {
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] < lo[i])
+      v[i] = lo[i];
+    else if (v[i] > hi[i])
+      v[i] = hi[i];
+  }
+  return v;
+}
+
 struct PaddlePosTurn {
   engine::Vec3 max{0, 0, 0};
   engine::Vec3 min{0, 0, 0};
 
-  // Each component below min becomes min, else above max becomes max (the lower bound first,
-  // so a range given upside down yields min).
-  engine::Vec3 Clamp(engine::Vec3 position) const {
-    engine::Vec3 r = position;
-    for (int i = 0; i < 3; ++i) {
-      if (r[i] < min[i])
-        r[i] = min[i];
-      else if (r[i] > max[i])
-        r[i] = max[i];
-    }
-    return r;
-  }
+  engine::Vec3 Clamp(engine::Vec3 position) const { return clampLowerFirst(position, min, max); }
 };
 
 }  // namespace tt

@@ -15,6 +15,8 @@
 #include "platform/SqlitePreferences.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/headless/NullRenderer.h"
+#include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/Scenes.h"
 
 namespace tt::app {
@@ -102,23 +104,39 @@ int run(int argc, const char* const* argv) {
     matchEnd.add(line);
   });
 
-  if (!opt.headless)
-    std::fprintf(stderr, "tabletennis: this build has no window yet; running headless instead\n");
-
-  auto device = std::make_unique<engine::FixedDevice>();
+  std::string language;
   switch (opt.language) {
     case Language::English:
-      device->language_ = "en";
+      language = "en";
       break;
     case Language::Chinese:
-      device->language_ = "zh_CN";
+      language = "zh_CN";
       break;
     case Language::FromDevice:
-      device->language_ = engine::localeFromEnvironment();
       break;
   }
-  engine.setDevice(std::move(device));
-  engine.setRenderer(std::make_unique<engine::headless::NullRenderer>());
+
+  // The window when there is a display; otherwise the same game, headless.
+  engine::sdl::SdlFrontEnd window(engine);
+  if (!opt.headless) {
+    const int w = opt.windowWidth > 0 ? opt.windowWidth : 1280;
+    const int h = opt.windowHeight > 0 ? opt.windowHeight : 720;
+    if (window.open(w, h, &error)) {
+      if (!language.empty()) window.device().setLanguage(language);
+    } else {
+      std::fprintf(stderr, "tabletennis: cannot open a window (%s); running headless\n",
+                   error.c_str());
+    }
+  }
+  const bool windowed = window.isOpen();
+  if (!windowed) {
+    auto device = std::make_unique<engine::FixedDevice>();
+    device->language_ = language.empty() ? engine::localeFromEnvironment() : language;
+    engine.setDevice(std::move(device));
+    engine.setRenderer(std::make_unique<engine::headless::NullRenderer>());
+    if (!opt.screenshotPath.empty())
+      std::fprintf(stderr, "tabletennis: no screenshot without a window\n");
+  }
 
   // A seed makes the run reproducible: the generator and the clock both derive from it.
   const uint32_t seed = opt.seed.value_or(static_cast<uint32_t>(engine::SystemClock().nowTicks()));
@@ -133,13 +151,28 @@ int run(int argc, const char* const* argv) {
   std::unique_ptr<AutoplayBot> bot;
   if (opt.autoplay) bot = std::make_unique<AutoplayBot>(engine, *opt.autoplay, seed);
   const char* reason = "quit";
-  for (long frame = 0;; ++frame) {
+  // The screenshot is taken from the back buffer once frame N is drawn, before it is shown.
+  const long shotAt = opt.screenshotAt ? *opt.screenshotAt : (opt.frames ? *opt.frames : 1);
+  long frame = 0;
+  if (windowed && !opt.screenshotPath.empty()) {
+    window.afterDraw = [&] {
+      if (frame + 1 != shotAt) return;
+      if (window.renderer().saveScreenshot(opt.screenshotPath)) {
+        std::printf("tabletennis: screenshot of frame %ld in %s\n", shotAt,
+                    opt.screenshotPath.c_str());
+      } else {
+        std::fprintf(stderr, "tabletennis: cannot write the screenshot %s\n",
+                     opt.screenshotPath.c_str());
+      }
+    };
+  }
+  for (;; ++frame) {
     if (opt.frames && frame >= *opt.frames) {
       reason = "frames";
       break;
     }
     if (bot) bot->beforeFrame();
-    if (!front.step(1)) break;
+    if (!(windowed ? window.step() : front.step(1))) break;
     if (opt.untilMatchEnd) {
       if (const char* end = matchEnd.end()) {
         reason = end;
@@ -149,7 +182,8 @@ int run(int argc, const char* const* argv) {
   }
   engine.trace().event("end").field("reason", reason);
 
-  std::printf("tabletennis: headless run of %llu frames (%.2f s of game time), seed %u\n",
+  std::printf("tabletennis: %s run of %llu frames (%.2f s of game time), seed %u\n",
+              windowed ? "window" : "headless",
               static_cast<unsigned long long>(engine.time().frameCount()), engine.time().time(),
               seed);
   std::printf("  scene: %s; objects alive: %zu; components: %zu\n",

@@ -128,6 +128,36 @@ std::string applyAutoplay(Options& o, std::string_view v, const SceneExists&) {
   return {};
 }
 
+// WxH in pixels, each side from 1 to 16384: "1280x720".
+std::string applyWindow(Options& o, std::string_view v, const SceneExists&) {
+  const size_t x = v.find('x');
+  if (x == std::string_view::npos || x == 0 || x + 1 == v.size())
+    return quoted(v) + " is not WIDTHxHEIGHT (e.g. 1280x720)";
+  int64_t w = 0, h = 0;
+  for (auto [part, out] : {std::pair{v.substr(0, x), &w}, std::pair{v.substr(x + 1), &h}}) {
+    if (part.front() == '-' || part.front() == '+')
+      return quoted(v) + " is not WIDTHxHEIGHT (e.g. 1280x720)";
+    if (std::string why = parseInteger(part, 1, 16384, "WIDTHxHEIGHT (e.g. 1280x720)", *out);
+        !why.empty())
+      return quoted(v) + ": " + why;
+  }
+  o.windowWidth = static_cast<int>(w);
+  o.windowHeight = static_cast<int>(h);
+  return {};
+}
+
+std::string applyScreenshot(Options& o, std::string_view v, const SceneExists&) {
+  o.screenshotPath = std::string(v);
+  return {};
+}
+
+std::string applyScreenshotAt(Options& o, std::string_view v, const SceneExists&) {
+  int64_t n = 0;
+  std::string why = parseInteger(v, 1, std::numeric_limits<int>::max(), "a positive integer", n);
+  if (why.empty()) o.screenshotAt = static_cast<int>(n);
+  return why;
+}
+
 std::string applyHelp(Options& o, std::string_view, const SceneExists&) {
   o.help = true;
   return {};
@@ -154,6 +184,13 @@ constexpr std::array kOptions = {
     OptionRow{"autoplay", Arity::OptionalValue, "SKILL",
               "let the bot play the player's side through the input queue (SKILL 0..1, 0.8)",
               applyAutoplay},
+    OptionRow{"window", Arity::Value, "WxH", "open the window at W by H pixels (default 1280x720)",
+              applyWindow},
+    OptionRow{"screenshot", Arity::Value, "FILE",
+              "write a PNG of the window after frame --screenshot-at (default: --frames, else 1)",
+              applyScreenshot},
+    OptionRow{"screenshot-at", Arity::Value, "N",
+              "the frame (N >= 1) after which --screenshot is taken", applyScreenshotAt},
     OptionRow{"help", Arity::Flag, "", "print this help and exit", applyHelp},
 };
 
@@ -214,6 +251,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const SceneExist
       return result;
     }
   }
+  if (result.options.screenshotAt && result.options.screenshotPath.empty())
+    result.error = "option --screenshot-at needs --screenshot FILE";
   return result;
 }
 

@@ -22,7 +22,11 @@ struct Options {
   std::string tracePath;          // JSON Lines trace; "-" for standard output; empty: no trace
   bool untilMatchEnd = false;     // stop at the frame the match or run is decided
   std::optional<float> autoplay;  // the bot's skill (0..1) when it plays the player's side
-  bool help = false;              // print usage() and exit 0
+  int windowWidth = 0;            // --window WxH; 0: the default 1280x720
+  int windowHeight = 0;
+  std::string screenshotPath;       // PNG of one drawn frame; empty: none
+  std::optional<int> screenshotAt;  // after this frame (>= 1); none: --frames, else frame 1
+  bool help = false;                // print usage() and exit 0
 
   bool operator==(const Options&) const = default;
 };

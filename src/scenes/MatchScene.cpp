@@ -156,15 +156,18 @@ GameObject& buildPaddle(World& world, const char* name, Vec3 at, bool player) {
   const auto red = material("RubberRed", {0.78f, 0.08f, 0.08f, 1});
   const auto black = material("RubberBlack", {0.05f, 0.05f, 0.05f, 1});
   const auto wood = material("Handle", {0.62f, 0.45f, 0.27f, 1});
-  meshObject(world, &paddle.transform(), "BladeRed", {0, 0.02f, -0.006f},
+  // The player's paddle is rolled about 180 degrees at the centre line, so its model is built
+  // upside down: the handle then points to the floor, as the opponent's does.
+  const float up = player ? -1.0f : 1.0f;
+  meshObject(world, &paddle.transform(), "BladeRed", {0, 0.02f * up, -0.006f},
              engine::makeCylinderMesh(0.078f, 0.006f, 24), red)
       .transform()
       .setLocalEulerAngles({90, 0, 0});
-  meshObject(world, &paddle.transform(), "BladeBlack", {0, 0.02f, 0.006f},
+  meshObject(world, &paddle.transform(), "BladeBlack", {0, 0.02f * up, 0.006f},
              engine::makeCylinderMesh(0.078f, 0.006f, 24), black)
       .transform()
       .setLocalEulerAngles({90, 0, 0});
-  meshObject(world, &paddle.transform(), "Handle", {0, -0.1f, 0},
+  meshObject(world, &paddle.transform(), "Handle", {0, -0.1f * up, 0},
              engine::makeBoxMesh({0.03f, 0.1f, 0.024f}), wood);
   return paddle;
 }

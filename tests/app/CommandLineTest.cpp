@@ -58,6 +58,25 @@ TEST(CommandLine, GoodCommandLines) {
          o.autoplay = 0.8f;
          o.headless = true;
        })},
+      {{"--window", "1280x720"}, with([](Options& o) {
+         o.windowWidth = 1280;
+         o.windowHeight = 720;
+       })},
+      {{"--window=640x360"}, with([](Options& o) {
+         o.windowWidth = 640;
+         o.windowHeight = 360;
+       })},
+      {{"--screenshot", "/tmp/shot.png"},
+       with([](Options& o) { o.screenshotPath = "/tmp/shot.png"; })},
+      {{"--screenshot=a.png", "--screenshot-at", "300"}, with([](Options& o) {
+         o.screenshotPath = "a.png";
+         o.screenshotAt = 300;
+       })},
+      // The order does not matter: the pairing is checked once all options are read.
+      {{"--screenshot-at=1", "--screenshot", "b.png"}, with([](Options& o) {
+         o.screenshotPath = "b.png";
+         o.screenshotAt = 1;
+       })},
       // The later of two values wins, so a script's defaults can be overridden.
       {{"--frames", "600", "--frames=5"}, with([](Options& o) { o.frames = 5; })},
       {{"--headless", "--frames", "600", "--scene", "SCENE_LOADING", "--lang", "zh", "--prefs",
@@ -119,6 +138,21 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
       {{"--autoplay=-0.1"}, {"--autoplay", "'-0.1'", "out of range"}},
       {{"--autoplay=good"}, {"--autoplay", "'good'", "not a number"}},
       {{"--autoplay=nan"}, {"--autoplay", "'nan'"}},
+      {{"--window"}, {"--window", "needs a value"}},
+      {{"--window", "1280"}, {"--window", "'1280'", "WIDTHxHEIGHT"}},
+      {{"--window", "x720"}, {"--window", "'x720'"}},
+      {{"--window", "1280x"}, {"--window", "'1280x'"}},
+      {{"--window", "0x720"}, {"--window", "'0x720'", "out of range"}},
+      {{"--window", "1280x-720"}, {"--window", "'1280x-720'"}},
+      {{"--window", "1280X720"}, {"--window", "'1280X720'"}},
+      {{"--window", "99999x720"}, {"--window", "out of range"}},
+      {{"--window", "12a0x720"}, {"--window", "'12a0x720'"}},
+      {{"--screenshot"}, {"--screenshot", "needs a value"}},
+      {{"--screenshot", "s.png", "--screenshot-at", "0"},
+       {"--screenshot-at", "'0'", "out of range"}},
+      {{"--screenshot", "s.png", "--screenshot-at", "ten"},
+       {"--screenshot-at", "'ten'", "not a positive integer"}},
+      {{"--screenshot-at", "300"}, {"--screenshot-at", "needs --screenshot"}},
       // The first mistake is reported, even after good options.
       {{"--headless", "--frames", "600", "--lang", "de", "--fps"}, {"--lang", "'de'"}},
   };
@@ -137,8 +171,9 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
 
 TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
   const std::string text = usage();
-  for (const char* label : {"--headless", "--frames N", "--scene NAME", "--lang en|zh",
-                            "--prefs PATH", "--seed N", "--trace FILE", "--help"}) {
+  for (const char* label :
+       {"--headless", "--frames N", "--scene NAME", "--lang en|zh", "--prefs PATH", "--seed N",
+        "--trace FILE", "--window WxH", "--screenshot FILE", "--screenshot-at N", "--help"}) {
     const size_t at = text.find(std::string("\n  ") + label + " ");
     ASSERT_NE(at, std::string::npos) << label << " missing from:\n" << text;
     // A description follows the label on the same line.

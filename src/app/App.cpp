@@ -16,6 +16,7 @@
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/sdl/GlRenderer.h"
+#include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/Scenes.h"
 
@@ -123,6 +124,12 @@ int run(int argc, const char* const* argv) {
     const int h = opt.windowHeight > 0 ? opt.windowHeight : 720;
     if (window.open(w, h, &error)) {
       if (!language.empty()) window.device().setLanguage(language);
+      // Sound with the window; without a mixer the null backend stays and the game runs on.
+      std::string why;
+      if (auto mixer = engine::sdl::MixerAudioBackend::open(why))
+        engine.setAudioBackend(std::move(mixer));
+      else
+        std::fprintf(stderr, "tabletennis: no sound (%s)\n", why.c_str());
     } else {
       std::fprintf(stderr, "tabletennis: cannot open a window (%s); running headless\n",
                    error.c_str());

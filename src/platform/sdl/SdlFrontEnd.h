@@ -11,7 +11,8 @@
 //   [x] SDL_QUIT quits
 //   [x] frame loop with real delta time, sleeping when ahead of time().targetFrameRate()
 //   [x] clean failure (false and one line) when there is no display
-//   [ ] audio (SDL2_mixer), text (SDL2_ttf), haptics on devices that have them
+//   [x] audio: App installs MixerAudioBackend (MixerAudio.h) next to the window
+//   [ ] text (SDL2_ttf), haptics on devices that have them
 #pragma once
 
 #include <functional>

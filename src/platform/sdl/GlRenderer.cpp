@@ -111,12 +111,6 @@ GLuint link(const char* vertex, const char* fragment) {
 }
 
 // Destruction marks only the object it was asked for; its subtree goes with it.
-bool goingAway(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t; t = t->parent())
-    if (t->gameObject().isDestroyed()) return true;
-  return false;
-}
-
 // Light falls from above, slightly from the player's side and the right.
 const Vec3 kTowardsLight = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 const Material kDefaultMaterial{"", Color{1.0f, 0.0f, 1.0f, 1.0f}, nullptr, false, false};
@@ -272,19 +266,13 @@ void GlRenderer::drawMeshes(World& world, int, int) {
 
   opaque_.clear();
   transparent_.clear();
+  VisibleMesh visible;
   for (const GameObject* object : world.objects()) {
-    if (!object->activeInHierarchy() || goingAway(*object)) continue;
-    const MeshRenderer* renderer = nullptr;
-    const MeshFilter* filter = nullptr;
-    for (const auto& c : object->components()) {
-      if (c->isDestroyed()) continue;
-      if (!renderer) renderer = dynamic_cast<const MeshRenderer*>(c.get());
-      if (!filter) filter = dynamic_cast<const MeshFilter*>(c.get());
-    }
-    if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh) continue;
-    const Mesh& mesh = *filter->sharedMesh;
+    if (!visibleMesh(*object, visible)) continue;
+    const MeshRenderer* renderer = visible.renderer;
+    const Mesh& mesh = **visible.mesh;
     if (mesh.positions.empty()) continue;
-    const GpuMesh& gpu = upload(filter->sharedMesh);
+    const GpuMesh& gpu = upload(*visible.mesh);
     const Mat4 model = object->transform().localToWorldMatrix();
     const Vec4 eye = view * model * Vec4(mesh.bounds.center(), 1.0f);
     for (int i = 0; i < mesh.subMeshCount(); ++i) {
@@ -333,14 +321,7 @@ void GlRenderer::drawMeshes(World& world, int, int) {
 }
 
 void GlRenderer::drawGui(const Gui& gui, int width, int height) {
-  // Insertion sort, stable and allocation-free: higher depths first, as the null renderer does.
-  guiDraws_.assign(gui.draws().begin(), gui.draws().end());
-  for (size_t i = 1; i < guiDraws_.size(); ++i) {
-    const GuiDraw d = guiDraws_[i];
-    size_t j = i;
-    for (; j > 0 && guiDraws_[j - 1].depth < d.depth; --j) guiDraws_[j] = guiDraws_[j - 1];
-    guiDraws_[j] = d;
-  }
+  paintingOrder(gui, guiDraws_);
   if (guiDraws_.empty()) return;
 
   glDisable(GL_DEPTH_TEST);

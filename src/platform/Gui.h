@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
@@ -25,11 +26,20 @@ struct GuiDraw {
   Color tint;
   Rect rect;  // pixels, origin at the top left of the screen
   const Texture* texture = nullptr;
+  // A text draw (textLength > 0): the string is Gui::textOf(draw), white glyphs tinted, in the
+  // rect with the alignment given to drawText.
+  uint32_t textOffset = 0;
+  uint32_t textLength = 0;
+  float fontPixels = 0;
+  int alignX = 0;
 };
 
 class Gui {
  public:
-  Gui() { draws_.reserve(64); }
+  Gui() {
+    draws_.reserve(64);
+    text_.reserve(1024);
+  }
 
   // The depth of later draws: lower depths are drawn over higher ones.
   void setDepth(int d) { depth_ = d; }
@@ -40,10 +50,26 @@ class Gui {
   void drawTexture(Rect rect, const Texture* texture) {
     draws_.push_back({depth_, color_, rect, texture});
   }
+  // UTF-8 text in the current colour, vertically centred in the rect; alignX -1 left, 0 centre,
+  // 1 right. The font is chosen by the renderer from the characters (CJK or Latin).
+  void drawText(Rect rect, std::string_view text, float fontPixels, int alignX = 0) {
+    if (text.empty()) return;
+    GuiDraw d{depth_, color_, rect, nullptr};
+    d.textOffset = static_cast<uint32_t>(text_.size());
+    d.textLength = static_cast<uint32_t>(text.size());
+    d.fontPixels = fontPixels;
+    d.alignX = alignX;
+    text_.append(text);
+    draws_.push_back(d);
+  }
+  std::string_view textOf(const GuiDraw& d) const {
+    return std::string_view(text_).substr(d.textOffset, d.textLength);
+  }
 
   // The engine starts each pass with depth 0 and a white tint.
   void beginPass() {
     draws_.clear();
+    text_.clear();
     depth_ = 0;
     color_ = Color{};
   }
@@ -51,6 +77,7 @@ class Gui {
 
  private:
   std::vector<GuiDraw> draws_;
+  std::string text_;  // every text draw's characters, one after another
   int depth_ = 0;
   Color color_;
 };

@@ -156,9 +156,11 @@ GlRenderer::GlRenderer() {
   opaque_.reserve(256);
   transparent_.reserve(64);
   guiDraws_.reserve(64);
+  canvas_ = std::make_unique<GlCanvas>();
 }
 
 GlRenderer::~GlRenderer() {
+  canvas_.reset();
   for (auto& [mesh, gpu] : meshes_) {
     glDeleteVertexArrays(1, &gpu.vao);
     glDeleteBuffers(1, &gpu.vbo);
@@ -255,6 +257,7 @@ void GlRenderer::render(World& world, const Gui& gui) {
   glViewport(offsetX_, offsetY_, width, height);
   drawMeshes(world, width, height);
   glViewport(0, 0, width, height);
+  if (canvas_) canvas_->draw(width, height);
   drawGui(gui, width, height);
 }
 
@@ -333,6 +336,19 @@ void GlRenderer::drawGui(const Gui& gui, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(quadVao_);
   for (const GuiDraw& d : guiDraws_) {
+    if (d.textLength > 0) {
+      if (canvas_)
+        canvas_->drawGuiText(gui.textOf(d), d.rect, d.fontPixels, d.alignX, d.tint, width, height);
+      // The text painter uses its own program: put the quad's back for the next draw.
+      glUseProgram(guiProgram_);
+      glUniform2f(uGuiScreen_, static_cast<float>(width), static_cast<float>(height));
+      glUniform1i(uGuiTex_, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindVertexArray(quadVao_);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      continue;
+    }
     glBindTexture(GL_TEXTURE_2D, texture(d.texture));
     glUniform4f(uGuiRect_, d.rect.x, d.rect.y, d.rect.width, d.rect.height);
     glUniform4f(uGuiTint_, d.tint.r, d.tint.g, d.tint.b, d.tint.a);

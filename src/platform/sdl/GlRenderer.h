@@ -20,6 +20,7 @@
 #include "platform/Gui.h"
 #include "platform/Math.h"
 #include "platform/Renderer.h"
+#include "platform/sdl/GlCanvas.h"
 
 namespace engine {
 class Mesh;
@@ -90,6 +91,8 @@ class GlRenderer : public Renderer {
   std::vector<Draw> opaque_, transparent_;
   std::vector<GuiDraw> guiDraws_;
   std::vector<uint8_t> pixels_;
+  // Built after the programs, so the GL context is current.
+  std::unique_ptr<GlCanvas> canvas_;
 };
 
 }  // namespace engine::sdl

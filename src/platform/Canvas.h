@@ -1,0 +1,67 @@
+// The root of an interface: a screen-space canvas with its scaler. Elements under it (objects
+// with a RectTransform and a graphic) are laid out in canvas units and drawn over the 3D scene,
+// in hierarchy order (later siblings on top); canvases by sorting order (higher on top).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace engine {
+
+struct Texture;
+class World;
+class Graphic;
+
+class Canvas : public Component {
+ public:
+  enum class ScaleMode {
+    ConstantPixelSize,   // one canvas unit = scaleFactor pixels
+    ScaleWithScreenSize  // the reference resolution scaled to the screen (see matchWidthOrHeight)
+  };
+
+  int sortingOrder = 0;
+  ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  float scaleFactor = 1.0f;
+  Vec2 referenceResolution{1280, 720};
+  // 0 follows the width, 1 the height, between them a logarithmic blend.
+  float matchWidthOrHeight = 0.5f;
+
+  // Pixels per canvas unit for the device's current screen size.
+  float currentScale() const;
+  // The canvas's rectangle in canvas units: (0, 0) to the screen size divided by the scale.
+  Rect rect() const;
+
+  // The enabled canvases on active objects, lowest sorting order first (ties in enabling order).
+  static const std::vector<Canvas*>& active();
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
+// One element a frame draws on the canvases, in painting order (later on top).
+struct CanvasDraw {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  const Graphic* graphic = nullptr;
+  Rect rect;    // screen pixels, origin bottom left (after the canvas's scale)
+  Color color;  // the graphic's colour
+  // Image: the sprite (null draws plain colour) and the part of it kept by the fill.
+  const Texture* texture = nullptr;
+  Rect uv{0, 0, 1, 1};       // the sprite's visible part (fractions, v up)
+  Rect fillRect{0, 0, 1, 1}; // the visible part of the rect (fractions, origin bottom left)
+  // Text: the string (UTF-8; owned by the Text component), its pixel size after the canvas's
+  // scale, and alignment.
+  const std::string* text = nullptr;
+  float fontPixels = 0;
+  int alignX = 0;  // -1 left, 0 centre, 1 right
+  int alignY = 0;  // -1 bottom, 0 middle, 1 top
+};
+
+// Every drawn interface element of the frame: active and enabled graphics with a nonzero
+// alpha, under an active enabled canvas, in painting order. Reuses the vector's storage.
+void canvasDrawList(std::vector<CanvasDraw>& out);
+
+}  // namespace engine

@@ -2,6 +2,9 @@
 // first stand-in keeps the banner's state and writes every call to the trace.
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace engine {
 
 class HostServices {
@@ -26,6 +29,15 @@ class HostServices {
   void requestStartupInterstitial();
   // Usage event number n.
   void logEvent(int n);
+
+  // The one reward slot: registering again replaces the callback. It runs on the main thread
+  // with a text when a rewarded video has been watched to its end.
+  void registerRewardCallback(std::function<void(const std::string&)> callback);
+  // Shows a rewarded video (a full-screen card with a countdown); closing it early rewards
+  // nothing.
+  void requestRewardedVideo();
+  // A full-screen advert is showing: the game is paused behind it.
+  bool fullScreenShowing() const;
 
  private:
   HostServices() = default;

@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   # OpenGL ES on Mesa's software renderer (llvmpipe), through EGL or under a virtual X server.
   libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 xvfb xauth
+  # The scripted mouse match (scripts/mouse-match.sh): real X mouse events, the script's reader.
+  xdotool python3
 )
 
 say() { printf 'install-deps: %s\n' "$*"; }

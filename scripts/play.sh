@@ -16,9 +16,15 @@ cmake --preset default
 step "Building"
 cmake --build --preset default -j "$(nproc)"
 
-# The window front end is not there yet, so the bot plays one classic match headless and the
-# game prints what happened. Later options on the command line win ("--scene SCENE_CHALLENGE_EN").
-game=(build/tabletennis --headless --scene SCENE_CLASSIC_EN --autoplay --until-match-end --frames 100000)
+# With a display the game opens its window on the start-up screen. Without one, the bot plays a
+# classic match headless and the game prints what happened. Later options on the command line
+# win ("--scene SCENE_CHALLENGE_EN").
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  game=(build/tabletennis)
+else
+  game=(build/tabletennis --headless --scene SCENE_CLASSIC_EN --autoplay --until-match-end
+    --frames 100000)
+fi
 
 step "Starting the game: ${game[*]} $*"
 exec "${game[@]}" "$@"

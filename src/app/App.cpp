@@ -8,17 +8,26 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "app/InputScript.h"
+#include "ball/BallController.h"
+#include "data/GameData.h"
 #include "match/GameController.h"
 #include "match/GameState.h"
+#include "platform/Camera.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/HostServices.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/headless/NullRenderer.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/Scenes.h"
+#include "ui/menu/LoadManager.h"
 
 namespace tt::app {
 namespace {
@@ -64,7 +73,37 @@ class MatchEndWatch {
   const char* end_ = nullptr;
 };
 
+// One "view" event: the ball's position and velocity, the player's paddle, the main camera's
+// view-projection (column-major, as GL takes it) and the screen size, so that a reader of the
+// trace can put the finger where the game would see it (the scripted mouse match does).
+void traceView(engine::Engine& engine) {
+  static constexpr const char* kMatrix[16] = {"m0", "m1", "m2",  "m3",  "m4",  "m5",  "m6",  "m7",
+                                              "m8", "m9", "m10", "m11", "m12", "m13", "m14", "m15"};
+  auto e = engine.trace().event("view");
+  if (const BallController* ball = BallController::instance.get()) {
+    const engine::Vec3 p = ball->transform().position();
+    const engine::Vec3 v = ball->rig ? ball->rig->velocity() : engine::Vec3(0);
+    e.field("x", p.x).field("y", p.y).field("z", p.z);
+    e.field("vx", v.x).field("vy", v.y).field("vz", v.z);
+  }
+  if (const engine::GameObject* paddle = engine.world().find("Player")) {
+    const engine::Vec3 q = paddle->transform().position();
+    e.field("px", q.x).field("pz", q.z);
+  }
+  e.field("w", engine.device().screenWidth()).field("h", engine.device().screenHeight());
+  if (const engine::Camera* cam = engine::Camera::main()) {
+    const engine::Mat4 m = cam->projectionMatrix() * cam->viewMatrix();
+    for (int i = 0; i < 16; ++i) e.field(kMatrix[i], m[i / 4][i % 4]);
+  }
+}
+
 }  // namespace
+
+bool sceneIsEnglish(std::string_view scene, const std::string& systemLanguage) {
+  if (scene.ends_with("_EN") || scene.ends_with("English")) return true;
+  if (scene.ends_with("_CN") || scene.ends_with("Chinese")) return false;
+  return !LoadManager::isChineseLanguage(systemLanguage);
+}
 
 int run(int argc, const char* const* argv) {
   engine::Engine engine;
@@ -85,6 +124,13 @@ int run(int argc, const char* const* argv) {
   // Preferences: a store that cannot be made at all is a set-up error; everything else
   // (damaged, read-only) is reported by the store and the game runs on.
   std::string error;
+  // A scripted input file is read whole before anything starts: a bad one stops the run here.
+  InputScript script;
+  if (!opt.inputPath.empty() && !script.load(opt.inputPath, error)) {
+    std::fprintf(stderr, "tabletennis: %s\n", error.c_str());
+    return 2;
+  }
+
   const std::string prefsPath =
       opt.prefsPath.empty() ? engine::defaultPreferencesPath() : opt.prefsPath;
   auto prefs = engine::SqlitePreferences::open(prefsPath, error);
@@ -151,7 +197,21 @@ int run(int argc, const char* const* argv) {
   engine.setClock(std::make_unique<engine::headless::FrameClock>(
       engine.time(), engine::headless::startTicksForSeed(seed)));
 
+  // The host's adverts: in the window the player closes them; a headless run answers them
+  // itself, a rewarded video as --ads says.
+  using Answer = engine::HostServices::Answer;
+  engine::HostServices& host = engine::HostServices::get();
+  host.setAnswer(windowed                        ? Answer::player
+                 : opt.ads == AdsAnswer::Decline ? Answer::decline
+                                                 : Answer::reward);
+
   const std::string first = opt.scene.empty() ? scenes::defaultScene() : opt.scene;
+  // The start-up scene loads the settings and picks the language itself; a run that starts
+  // elsewhere gets the same done here, in the language of the scene it names.
+  if (first != scenes::kLoadingScene) {
+    GameData::Init();
+    GameData::IsEN = sceneIsEnglish(first, engine::device().systemLanguage());
+  }
   engine.scenes().loadSceneNow(first);
 
   engine::headless::HeadlessFrontEnd front(engine);
@@ -178,8 +238,14 @@ int run(int argc, const char* const* argv) {
       reason = "frames";
       break;
     }
+    if (!opt.inputPath.empty()) script.beforeFrame(engine, frame);
     if (bot) bot->beforeFrame();
     if (!(windowed ? window.step() : front.step(1))) break;
+    if (opt.traceViewEvery > 0 && (frame + 1) % opt.traceViewEvery == 0) {
+      traceView(engine);
+      // A live reader follows the file while the game runs: hand it this frame's lines now.
+      std::fflush(nullptr);
+    }
     if (opt.untilMatchEnd) {
       if (const char* end = matchEnd.end()) {
         reason = end;
@@ -202,6 +268,8 @@ int run(int argc, const char* const* argv) {
     std::printf("  score: player %d, opponent %d (state %s)\n", game->playerScore, game->enemyScore,
                 GameState::name(GameState::state));
   std::printf("  stopped: %s\n", reason);
+  // The application quits: the scene's objects go with the engine and skip their advert calls.
+  host.setQuitting(true);
   return 0;
 }
 

@@ -103,8 +103,21 @@ std::string applySeed(Options& o, std::string_view v, const SceneExists&) {
   return why;
 }
 
+std::string applyTraceView(Options& o, std::string_view v, const SceneExists&) {
+  int64_t n = 0;
+  std::string why = parseInteger(v, 1, std::numeric_limits<int>::max(), "a positive integer", n);
+  if (why.empty()) o.traceViewEvery = static_cast<int>(n);
+  return why;
+}
+
 std::string applyTrace(Options& o, std::string_view v, const SceneExists&) {
   o.tracePath = std::string(v);
+  return {};
+}
+
+std::string applyInput(Options& o, std::string_view v, const SceneExists&) {
+  if (v.empty()) return "--input needs a file";
+  o.inputPath = std::string(v);
   return {};
 }
 
@@ -125,6 +138,17 @@ std::string applyAutoplay(Options& o, std::string_view v, const SceneExists&) {
     return quoted(v) + " is not a number";
   if (skill < 0.0f || skill > 1.0f) return quoted(v) + " is out of range (0 to 1)";
   o.autoplay = skill;
+  return {};
+}
+
+std::string applyAds(Options& o, std::string_view v, const SceneExists&) {
+  if (v == "reward") {
+    o.ads = AdsAnswer::Reward;
+  } else if (v == "decline") {
+    o.ads = AdsAnswer::Decline;
+  } else {
+    return quoted(v) + " is not one of reward, decline";
+  }
   return {};
 }
 
@@ -178,12 +202,21 @@ constexpr std::array kOptions = {
     OptionRow{"seed", Arity::Value, "N", "seed the random generator (0 to 4294967295)", applySeed},
     OptionRow{"trace", Arity::Value, "FILE",
               "write the run's events as JSON Lines to FILE (- for standard output)", applyTrace},
+    OptionRow{"trace-view", Arity::Value, "N",
+              "every N frames trace the ball and the camera's projection, flushed at once",
+              applyTraceView},
+    OptionRow{"input", Arity::Value, "FILE",
+              "play the touches, taps and back keys scripted in FILE (one step a line)",
+              applyInput},
     OptionRow{"until-match-end", Arity::Flag, "",
               "stop (exit 0) at the frame a match is won or lost or a challenge run is over",
               applyUntilMatchEnd},
     OptionRow{"autoplay", Arity::OptionalValue, "SKILL",
               "let the bot play the player's side through the input queue (SKILL 0..1, 0.8)",
               applyAutoplay},
+    OptionRow{"ads", Arity::Value, "reward|decline",
+              "headless: a rewarded video rewards, or is closed without (default reward)",
+              applyAds},
     OptionRow{"window", Arity::Value, "WxH", "open the window at W by H pixels (default 1280x720)",
               applyWindow},
     OptionRow{"screenshot", Arity::Value, "FILE",
@@ -253,6 +286,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const SceneExist
   }
   if (result.options.screenshotAt && result.options.screenshotPath.empty())
     result.error = "option --screenshot-at needs --screenshot FILE";
+  if (result.ok() && result.options.traceViewEvery > 0 && result.options.tracePath.empty())
+    result.error = "option --trace-view needs --trace FILE";
   return result;
 }
 

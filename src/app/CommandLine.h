@@ -10,6 +10,8 @@
 namespace tt::app {
 
 enum class Language { FromDevice, English, Chinese };
+// How a headless run answers a rewarded video: watched to its end, or closed early.
+enum class AdsAnswer { Reward, Decline };
 
 // What the command line asked for; every field left at its default means "not given".
 struct Options {
@@ -18,11 +20,14 @@ struct Options {
   std::string scene;          // start in this scene; empty: the start-up scene
   Language language = Language::FromDevice;  // FromDevice: the system language picks
   std::string prefsPath;                     // preferences file; empty: the default file
-  std::optional<uint32_t> seed;   // seed of the shared random generator; none: from the clock
-  std::string tracePath;          // JSON Lines trace; "-" for standard output; empty: no trace
-  bool untilMatchEnd = false;     // stop at the frame the match or run is decided
-  std::optional<float> autoplay;  // the bot's skill (0..1) when it plays the player's side
-  int windowWidth = 0;            // --window WxH; 0: the default 1280x720
+  std::optional<uint32_t> seed;       // seed of the shared random generator; none: from the clock
+  std::string tracePath;              // JSON Lines trace; "-" for standard output; empty: no trace
+  std::string inputPath;              // scripted input (see app/InputScript.h); empty: none
+  int traceViewEvery = 0;             // --trace-view N: a "view" event every N frames; 0: none
+  bool untilMatchEnd = false;         // stop at the frame the match or run is decided
+  std::optional<float> autoplay;      // the bot's skill (0..1) when it plays the player's side
+  AdsAnswer ads = AdsAnswer::Reward;  // headless: whether a rewarded video rewards
+  int windowWidth = 0;                // --window WxH; 0: the default 1280x720
   int windowHeight = 0;
   std::string screenshotPath;       // PNG of one drawn frame; empty: none
   std::optional<int> screenshotAt;  // after this frame (>= 1); none: --frames, else frame 1

@@ -307,6 +307,8 @@ void GameController::_doubleTapSpin() {
     return;
   }
   if (!Touch_Cancel) return;
+  // A press on a button (pause, then resume with the clock stopped) is no tap on the table.
+  if (GameUIManager::Instance().isRaycastUI()) return;
   const int n = Touch_cishu;
   Touch_cishu = n + 1;
   if (n == 0) Touch_preTime = Touch_Time;

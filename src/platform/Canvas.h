@@ -3,6 +3,7 @@
 // in hierarchy order (later siblings on top); canvases by sorting order (higher on top).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class Canvas : public Component {
   // 0 follows the width, 1 the height, between them a logarithmic blend.
   float matchWidthOrHeight = 0.5f;
 
-  // Pixels per canvas unit for the device's current screen size.
+  // Pixels per canvas unit for the device's current screen size. A canvas nested in another
+  // takes the outermost one's scale, so one interface keeps one unit.
   float currentScale() const;
   // The canvas's rectangle in canvas units: (0, 0) to the screen size divided by the scale.
   Rect rect() const;
@@ -37,8 +39,17 @@ class Canvas : public Component {
   // The enabled canvases on active objects, lowest sorting order first (ties in enabling order).
   static const std::vector<Canvas*>& active();
 
+  // The outermost canvas among this one and its parents (itself when not nested).
+  const Canvas& rootCanvas() const;
+
   void onEnable() override;
   void onDisable() override;
+
+ private:
+  float ownScale() const;
+
+  uint64_t enableOrder_ = 0;     // ties of sorting order go by this
+  mutable bool warned_ = false;  // a bad scaler setting is reported once
 };
 
 // One element a frame draws on the canvases, in painting order (later on top).
@@ -50,8 +61,9 @@ struct CanvasDraw {
   Color color;  // the graphic's colour
   // Image: the sprite (null draws plain colour) and the part of it kept by the fill.
   const Texture* texture = nullptr;
-  Rect uv{0, 0, 1, 1};       // the sprite's visible part (fractions, v up)
-  Rect fillRect{0, 0, 1, 1}; // the visible part of the rect (fractions, origin bottom left)
+  Rect uv{0, 0, 1, 1};        // the sprite's visible part (fractions, v up)
+  Rect fillRect{0, 0, 1, 1};  // the visible part of the rect (fractions, origin bottom left)
+  float fillAmount = 1;       // the image's fill amount (1 for texts)
   // Text: the string (UTF-8; owned by the Text component), its pixel size after the canvas's
   // scale, and alignment.
   const std::string* text = nullptr;
@@ -62,6 +74,15 @@ struct CanvasDraw {
 
 // Every drawn interface element of the frame: active and enabled graphics with a nonzero
 // alpha, under an active enabled canvas, in painting order. Reuses the vector's storage.
+// Only the installed world's canvases (all canvases when no world is installed).
 void canvasDrawList(std::vector<CanvasDraw>& out);
+
+// What a walk of the canvases keeps: the drawn elements (as canvasDrawList), or the elements
+// the event system's ray cast sees (ray-cast targets, drawn or not: a transparent image still
+// takes touches).
+enum class CanvasPass { Draw, Raycast };
+// The elements of one pass over the canvases of `world` (every world when null), in painting
+// order. Reuses the vector's storage.
+void collectCanvasElements(const World* world, CanvasPass pass, std::vector<CanvasDraw>& out);
 
 }  // namespace engine

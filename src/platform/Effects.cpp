@@ -1,9 +1,12 @@
-// Sampling of the trail and simulation of the particle pool; the projector is data only.
+// Sampling of the trail, simulation of the particle pool, the projector's volume, and which
+// effects a frame shows.
 #include "platform/Effects.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/GameObject.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -87,6 +90,41 @@ void ParticleSystem::update() {
   }
   // A full pool drops what it cannot hold instead of saving it up.
   pending_ = std::fmod(pending_, 1.0f);
+}
+
+Mat4 Projector::worldToBox() const {
+  const Transform& t = transform();
+  const Mat4 boxToWorld = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  const float half = orthographicSize > 0 ? orthographicSize : 1e-6f;
+  const float depth = farClip > nearClip ? farClip - nearClip : 1e-6f;
+  const Mat4 toBox = glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0, -nearClip / depth)),
+                                Vec3(1.0f / half, 1.0f / half, 1.0f / depth));
+  return toBox * glm::inverse(boxToWorld);
+}
+
+bool Projector::fallsOn(const GameObject& object) const {
+  if (object.layer >= 0 && object.layer < 32 && (ignoreLayers >> object.layer) & 1u) return false;
+  return !transform().isChildOf(object.transform());
+}
+
+bool visibleEffects(const GameObject& object, VisibleEffects& out) {
+  out = {};
+  if (!object.activeInHierarchy()) return false;
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (t->gameObject().isDestroyed()) return false;
+  for (const auto& c : object.components()) {
+    if (c->isDestroyed() || !c->enabled()) continue;
+    if (!out.trail)
+      if (const auto* trail = dynamic_cast<const TrailRenderer*>(c.get());
+          trail && trail->pointCount() >= 2)
+        out.trail = trail;
+    if (!out.particles)
+      if (const auto* particles = dynamic_cast<const ParticleSystem*>(c.get());
+          particles && particles->aliveCount() > 0)
+        out.particles = particles;
+    if (!out.projector) out.projector = dynamic_cast<const Projector*>(c.get());
+  }
+  return out.trail || out.particles || out.projector;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class GameObject;
 struct Texture;
 
 // A ribbon behind a moving object: positions sampled in lateUpdate while emitting, each kept
@@ -90,7 +91,11 @@ class ParticleSystem : public Component {
 };
 
 // Casts a picture down its forward axis onto what lies below (the ball's shadow); switched on
-// and off with the component's own enabled switch.
+// and off with the component's own enabled switch. Renderers that receive no shadows get none. Its
+// volume is a square box along forward: 2 * orthographicSize across (the object's x and y), from
+// nearClip to farClip ahead. Surfaces in the box that face the projector get its colour blended in,
+// by the texture's alpha (its top row towards the object's +y) or, without a texture, by a soft
+// disc.
 class Projector : public Component {
  public:
   float orthographicSize = 0.05f;  // half the height of the projected area, world units
@@ -98,6 +103,28 @@ class Projector : public Component {
   float farClip = 10.0f;
   Color color{0, 0, 0, 0.5f};
   const Texture* texture = nullptr;  // owned elsewhere; null projects a plain disc
+  // Bit i set: objects on layer i never receive it.
+  uint32_t ignoreLayers = 0;
+
+  // From world space to the box's: x and y in [-1, 1] across, z in [0, 1] from nearClip to
+  // farClip. The object's scale plays no part.
+  Mat4 worldToBox() const;
+  // Whether it may fall on the object's meshes. Never on its own object or that object's
+  // ancestors (a projector carried by the ball does not darken the ball), nor on an ignored
+  // layer.
+  bool fallsOn(const GameObject& object) const;
 };
+
+// The effects of an object that a frame shows, or null for each one it does not: the object is
+// active and not being destroyed (nor any ancestor), and the component is enabled, not being
+// destroyed and has something to show (a trail of two points or more, a particle alive, a
+// projector).
+struct VisibleEffects {
+  const TrailRenderer* trail = nullptr;
+  const ParticleSystem* particles = nullptr;
+  const Projector* projector = nullptr;
+};
+// False when the object shows none of them.
+bool visibleEffects(const GameObject& object, VisibleEffects& out);
 
 }  // namespace engine

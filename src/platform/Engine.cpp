@@ -2,8 +2,10 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
+#include "platform/HostServices.h"
 #include "platform/PhysicsWorld.h"
 
 namespace engine {
@@ -112,19 +114,46 @@ void Engine::setAudioBackend(std::unique_ptr<AudioBackend> backend) {
 
 void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
 
+namespace {
+using PhaseClock = std::chrono::steady_clock;
+float secondsBetween(PhaseClock::time_point a, PhaseClock::time_point b) {
+  return std::chrono::duration<float>(b - a).count();
+}
+}  // namespace
+
 void Engine::frame(float realDt) {
+  const PhaseClock::time_point frameStart = PhaseClock::now();
+  timings_ = FrameTimings{};
   if (realDt < 0) realDt = 0;
   ++time_.frameCount_;
   time_.unscaledDeltaTime_ = realDt;
   time_.realTime_ += realDt;
-  const float scaled = std::min(realDt * time_.timeScale_, time_.maximumDeltaTime);
+  input_.beginFrame();
+
+  // A full-screen advert of the host counts in real time and takes the input; while it shows,
+  // the game waits behind it (no steps, updates, delays, routines or tweens), as an app does
+  // behind a phone's full-screen advert, and only the picture is drawn.
+  HostServices* host = services().host;
+  const Vec2 screen(static_cast<float>(device_->screenWidth()),
+                    static_cast<float>(device_->screenHeight()));
+  if (host) host->frameStep(input_, screen);
+  const bool held = host && host->fullScreenShowing();
+  const float scaled = held ? 0.0f : std::min(realDt * time_.timeScale_, time_.maximumDeltaTime);
   time_.deltaTime_ = scaled;
   time_.time_ += scaled;
+  if (held) {
+    const PhaseClock::time_point drawStart = PhaseClock::now();
+    draw(host, screen);
+    const PhaseClock::time_point drawEnd = PhaseClock::now();
+    timings_.render = secondsBetween(drawStart, drawEnd);
+    timings_.logic = secondsBetween(frameStart, drawStart);
+    return;
+  }
 
-  input_.beginFrame();
   World& w = *world_;
   w.runPendingStarts();
 
+  const PhaseClock::time_point physicsStart = PhaseClock::now();
   time_.fixedAccumulator_ += scaled;
   const double step = time_.fixedDeltaTime_;
   while (time_.fixedAccumulator_ >= step) {
@@ -134,7 +163,9 @@ void Engine::frame(float realDt) {
     for (EngineSystem* s : systems_) s->fixedStep(time_.fixedDeltaTime_);
     time_.inFixedStep_ = false;
     w.runPendingStarts();
+    ++timings_.fixedSteps;
   }
+  const PhaseClock::time_point physicsEnd = PhaseClock::now();
 
   w.update();
   w.scheduler().runDue();
@@ -142,14 +173,27 @@ void Engine::frame(float realDt) {
   for (EngineSystem* s : systems_) s->frameStep(time_.deltaTime_);
   w.lateUpdate();
 
-  gui_.beginPass();
-  w.onGUI();
-  if (renderer_) renderer_->render(w, gui_);
+  const PhaseClock::time_point drawStart = PhaseClock::now();
+  draw(host, screen);
+  const PhaseClock::time_point drawEnd = PhaseClock::now();
 
   w.scheduler().runEndOfFrame();
   for (EngineSystem* s : systems_) s->endOfFrame();
   w.endOfFrame();
   scenes_->endOfFrame();
+
+  timings_.physics = secondsBetween(physicsStart, physicsEnd);
+  timings_.render = secondsBetween(drawStart, drawEnd);
+  timings_.logic =
+      secondsBetween(frameStart, PhaseClock::now()) - timings_.physics - timings_.render;
+}
+
+// The immediate-mode pass (the game's, then the host's adverts over it) and the picture.
+void Engine::draw(HostServices* host, Vec2 screen) {
+  gui_.beginPass();
+  world_->onGUI();
+  if (host) host->onGUI(gui_, screen);
+  if (renderer_) renderer_->render(*world_, gui_);
 }
 
 }  // namespace engine

@@ -33,6 +33,16 @@ class EngineSystem {
   virtual void endOfFrame() {}
 };
 
+// Where the last frame's time went, in seconds of steady-clock time: a cheap phase timer for
+// benchmarks and diagnostics (a few clock reads a frame, nothing allocated).
+struct FrameTimings {
+  float logic = 0;    // input poll, starts, update, delayed calls, routines, tweens, lateUpdate,
+                      // end of frame
+  float physics = 0;  // the fixed steps: fixedUpdate, the physics step and its callbacks
+  float render = 0;   // onGUI and the renderer (a front end's buffer swap comes after)
+  int fixedSteps = 0;
+};
+
 class Engine {
  public:
   Engine();
@@ -44,7 +54,10 @@ class Engine {
   //   input poll; pending starts; fixed steps of 0.02 s of scaled time (fixedUpdate, systems'
   //   fixedStep); update; due delayed calls and routines; tweens; systems' frameStep; lateUpdate;
   //   render (scene, canvas, onGUI pass); end of frame (routines, destruction, scene activation).
+  // While the host shows a full-screen advert, only input, the advert and the render run.
   void frame(float realDt);
+  // The phases of the last frame() (zero before the first).
+  const FrameTimings& lastFrameTimings() const { return timings_; }
 
   Time& time() { return time_; }
   World& world() { return *world_; }
@@ -73,6 +86,8 @@ class Engine {
   class TracedPreferences;
   class TracedDevice;
 
+  void draw(HostServices* host, Vec2 screen);
+
   Services previous_;
   Time time_;
   Input input_;
@@ -93,6 +108,7 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<EngineSystem*> systems_;
+  FrameTimings timings_;
 };
 
 }  // namespace engine

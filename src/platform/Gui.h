@@ -1,6 +1,7 @@
 // The immediate-mode drawing pass: components' onGUI calls add textured rectangles on top of all.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,12 @@
 
 namespace engine {
 
+// A number no texture made before in this run has (from one counter, safe across threads).
+inline uint64_t newTextureSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // An RGBA8 picture, rows from the top.
 struct Texture {
   std::string name;
@@ -19,6 +26,9 @@ struct Texture {
   std::vector<uint8_t> rgba;
   // Bumped when the pixels change, so a renderer knows to upload them again.
   uint32_t version = 1;
+  // Given at construction (a copy keeps its source's): a renderer's cache keyed on the address
+  // compares it, so a new texture at a dead one's address is never taken for the old one.
+  uint64_t serial = newTextureSerial();
 };
 
 struct GuiDraw {

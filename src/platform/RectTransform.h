@@ -35,6 +35,21 @@ class RectTransform : public Component {
   Rect screenRect() const;
   // The canvas this element is drawn on: the nearest one among itself and its parents.
   Canvas* canvas() const;
+
+  // One level of the layout: an element's rectangle in its layout space, and the map of that
+  // space to the canvas's units (scale, then offset), which the local scales above it make.
+  struct Layout {
+    Rect rect;
+    Vec2 scale{1, 1};
+    Vec2 offset{0, 0};
+    // The rectangle in canvas units.
+    Rect canvasRect() const;
+  };
+  // This element's layout inside its parent's, its own local scale applied about its pivot.
+  Layout layoutIn(const Layout& parent) const;
+  // The layout `object`'s children are placed in, down from the outermost canvas's object
+  // (whose layout is the canvas's rectangle, whatever its own rect transform says).
+  static Layout layoutOf(const GameObject& object, const GameObject& rootCanvas, Rect canvasRect);
 };
 
 }  // namespace engine

@@ -73,6 +73,8 @@ inline detail::WaitAwaiter seconds(float s) { return {Routine::Wait::GameSeconds
 // Resumes once `s` seconds of real time have passed, whatever the time scale.
 inline detail::WaitAwaiter realSeconds(float s) { return {Routine::Wait::RealSeconds, s, {}}; }
 // Resumes in the first routine phase in which the condition holds (checked from the next frame).
+// g++ 12 destroys a capturing lambda written inside the co_await expression twice when the
+// routine is dropped while it waits: pass a named std::function moved in, or loop on nextFrame().
 inline detail::WaitAwaiter until(std::function<bool()> condition) {
   return {Routine::Wait::Until, 0, std::move(condition)};
 }

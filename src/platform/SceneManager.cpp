@@ -58,7 +58,10 @@ void SceneManager::endOfFrame() {
   op->isDone = true;
 }
 
-void SceneManager::activate(const std::string& name) {
+void SceneManager::activate(const std::string& requested) {
+  // Unloading may drop the last holder of the string the name lives in (a load operation kept
+  // only by a routine of the old scene): keep a copy.
+  const std::string name = requested;
   world_.unloadSceneObjects();
   ++generation_;
   activeScene_ = name;

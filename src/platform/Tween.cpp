@@ -9,7 +9,9 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/RectTransform.h"
 #include "platform/Transform.h"
+#include "platform/UiGraphics.h"
 
 namespace engine {
 namespace {
@@ -34,7 +36,7 @@ float easeValue(Ease ease, float f) {
 }
 
 struct TweenEngine::Entry {
-  enum class Kind : uint8_t { Float, WorldX, LocalX, Local };
+  enum class Kind : uint8_t { Float, WorldX, LocalX, Local, AnchorX, Alpha };
 
   uint32_t id = 0;
   ObjectId target;
@@ -43,7 +45,11 @@ struct TweenEngine::Entry {
   bool paused = false;
   bool ended = false;
   Transform* transform = nullptr;  // for the transform kinds; alive while `target` is
-  Vec3 from{0, 0, 0};              // a float tween uses x only
+  // For the interface kinds: the component written, which may go before its object, so it is
+  // checked by its own id at every step.
+  Component* component = nullptr;
+  ObjectId componentId;
+  Vec3 from{0, 0, 0};  // a float tween uses x only
   Vec3 to{0, 0, 0};
   float duration = 0;
   double elapsed = 0;
@@ -148,6 +154,26 @@ Tween TweenEngine::localMove(Transform& t, Vec3 toLocal, float duration) {
   return handleOf(e);
 }
 
+Tween TweenEngine::anchorMoveX(RectTransform& rect, float toX, float duration) {
+  Entry& e = push(rect.gameObject(), duration);
+  e.kind = Entry::Kind::AnchorX;
+  e.component = &rect;
+  e.componentId = rect.objectId();
+  e.from.x = rect.anchoredPosition.x;
+  e.to.x = toX;
+  return handleOf(e);
+}
+
+Tween TweenEngine::fade(Graphic& graphic, float toAlpha, float duration) {
+  Entry& e = push(graphic.gameObject(), duration);
+  e.kind = Entry::Kind::Alpha;
+  e.component = &graphic;
+  e.componentId = graphic.objectId();
+  e.from.x = graphic.color.a;
+  e.to.x = toAlpha;
+  return handleOf(e);
+}
+
 Tween TweenEngine::tweenFloat(Object& target, std::function<float()> get,
                               std::function<void(float)> set, float to, float duration) {
   return add(target, std::move(get), std::move(set), to, duration);
@@ -233,6 +259,12 @@ void TweenEngine::write(Entry& e, Vec3 v) {
     case Entry::Kind::Local:
       e.transform->setLocalPosition(v);
       break;
+    case Entry::Kind::AnchorX:
+      static_cast<RectTransform*>(e.component)->anchoredPosition.x = v.x;
+      break;
+    case Entry::Kind::Alpha:
+      static_cast<Graphic*>(e.component)->color.a = v.x;
+      break;
   }
 }
 
@@ -251,7 +283,7 @@ void TweenEngine::step(float dt) {
   // a reference into it stays good across the callbacks; ended ones are only flagged.
   for (Entry& e : entries_) {
     if (e.ended) continue;
-    if (!registry::lookup(e.target)) {
+    if (!registry::lookup(e.target) || (e.component && !registry::lookup(e.componentId))) {
       e.ended = true;
       targetLost();
       continue;

@@ -13,6 +13,8 @@ namespace engine {
 
 class Object;
 class Transform;
+class RectTransform;
+class Graphic;
 
 enum class Ease {
   OutQuad,  // the default: fast start, gentle arrival
@@ -55,6 +57,10 @@ class TweenEngine {
   Tween moveX(Transform& t, float toWorldX, float duration);
   Tween localMoveX(Transform& t, float toLocalX, float duration);
   Tween localMove(Transform& t, Vec3 toLocal, float duration);
+  // An interface element's anchored x, and a graphic's colour alpha; the target for
+  // kill/pause/play is again the element's game object.
+  Tween anchorMoveX(RectTransform& rect, float toX, float duration);
+  Tween fade(Graphic& graphic, float toAlpha, float duration);
   // A float from its current value to `to`: the building block for interface moves and fades.
   Tween tweenFloat(Object& target, std::function<float()> get, std::function<void(float)> set,
                    float to, float duration);

@@ -20,12 +20,13 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   // The element's layout; the object must carry a RectTransform (added before the graphic).
+  // Without one, one error line and a default one is added.
   RectTransform& rectTransform() const;
 
   void awake() override;
 
  private:
-  RectTransform* rect_ = nullptr;
+  mutable Handle<RectTransform> rect_;  // a cache: the rect transform may go before the graphic
 };
 
 class Image : public Graphic {
@@ -39,7 +40,7 @@ class Image : public Graphic {
   int fillOrigin = 0;
 
   float fillAmount() const { return fillAmount_; }
-  // Every write is clamped to 0..1.
+  // Every write is clamped to 0..1 (not a number reads as 0).
   void setFillAmount(float amount);
 
  private:

@@ -22,12 +22,12 @@
 #include "platform/World.h"
 #include "presentation/CameraController.h"
 #include "presentation/CombineMeshRender.h"
+#include "presentation/ProjectorCheck.h"
 #include "presentation/ShadowFollowBall.h"
+#include "scenes/Arena.h"
 #include "scenes/FadeOverlay.h"
+#include "scenes/MatchCanvas.h"
 #include "scenes/SoundBank.h"
-#include "ui/game/GamePanelCtrl.h"
-#include "ui/game/GameUIManager.h"
-#include "ui/game/MsgPanelCtrl.h"
 
 namespace tt::scenes {
 namespace {
@@ -129,7 +129,9 @@ void buildJudgingVolumes(World& world) {
              Index::index_01);
   // Out of play: a floor slab under everything, below the band, and walls past its reach.
   constexpr float wall = reach + 1.0f;
-  triggerBox(world, r, "OutFloor", {0, -0.25f, zMid}, {2 * wall + 4, 0.5f, zLen + 2 * wall + 4},
+  // Its top lies a little below the floor: a ball parked at the world origin between rallies
+  // (and made there at the start) must not count as having left play.
+  triggerBox(world, r, "OutFloor", {0, -0.3f, zMid}, {2 * wall + 4, 0.5f, zLen + 2 * wall + 4},
              Index::index_02);
   triggerBox(world, r, "OutLeft", {x0 - wall, 5, zMid}, {1, 10, zLen + 2 * wall + 4},
              Index::index_02);
@@ -172,49 +174,8 @@ GameObject& buildPaddle(World& world, const char* name, Vec3 at, bool player) {
   return paddle;
 }
 
-void buildCanvas(World& world) {
-  GameObject& canvas = world.createObject("Canvas");
-  auto panel = [&](const char* name, bool active) -> engine::Transform* {
-    GameObject& p = world.createObject(name, &canvas.transform());
-    p.setActive(active);
-    return &p.transform();
-  };
-  engine::Transform* game = panel("GamePanel", true);
-  game->gameObject().addComponent<GamePanelCtrl>();
-  engine::Transform* msg = panel("MsgPanel", true);
-  msg->gameObject().addComponent<MsgPanelCtrl>();
-  engine::Transform* pause = panel("PausePanel", false);
-  engine::Transform* over = panel("OverPanel", false);
-  engine::Transform* pass = panel("PassPanel", false);
-  engine::Transform* revive = panel("RevivePanel", false);
-  auto& ui = canvas.addComponent<GameUIManager>();
-  ui.gamePanel = game;
-  ui.pausePanel = pause;
-  ui.msgPanel = msg;
-  ui.overPanel = over;
-  ui.passPanel = pass;
-  ui.revivePanel = revive;
-}
-
-// Barriers around the play area, merged into one mesh when the match starts.
-void buildScenery(World& world) {
-  GameObject& scenery = world.createObject("Scenery");
-  const auto barrier = material("Barrier", {0.10f, 0.16f, 0.36f, 1});
-  const float z0 = -4.0f, z1 = 5.2f, x = 3.6f;
-  for (float bx = -x; bx <= x + 0.01f; bx += 1.2f) {
-    meshObject(world, &scenery.transform(), "BarrierNear", {bx, 0.35f, z0},
-               engine::makeBoxMesh({1.18f, 0.7f, 0.04f}), barrier);
-    meshObject(world, &scenery.transform(), "BarrierFar", {bx, 0.35f, z1},
-               engine::makeBoxMesh({1.18f, 0.7f, 0.04f}), barrier);
-  }
-  for (float bz = z0 + 0.6f; bz < z1; bz += 1.2f) {
-    meshObject(world, &scenery.transform(), "BarrierLeft", {-x - 0.6f, 0.35f, bz},
-               engine::makeBoxMesh({0.04f, 0.7f, 1.18f}), barrier);
-    meshObject(world, &scenery.transform(), "BarrierRight", {x + 0.6f, 0.35f, bz},
-               engine::makeBoxMesh({0.04f, 0.7f, 1.18f}), barrier);
-  }
-  scenery.addComponent<CombineMeshRender>();
-}
+// The hall around the court, merged into a few draws when the match starts.
+void buildScenery(World& world) { buildArena(world); }
 
 // The ten floor colours, one per opponent.
 std::array<std::shared_ptr<engine::Material>, 10> floorMaterials() {
@@ -254,13 +215,21 @@ GameObject& buildBall(World& world) {
   trail.emitting = false;
   auto& particles = ball.addComponent<engine::ParticleSystem>();
   particles.setEmission(false);
+  // The cast shadow: a soft spot as wide as the ball, aimed down and reaching the table top
+  // from the highest flight, on only over the table (so never on the hall around it).
+  GameObject& projector = world.createObject("BallProjector", &ball.transform());
+  projector.transform().setLocalEulerAngles({90, 0, 0});
+  auto& spot = projector.addComponent<engine::Projector>();
+  spot.orthographicSize = T::ballRadius;
+  spot.farClip = 1.0f;
+  spot.color = {0, 0, 0, 0.35f};
+  spot.ignoreLayers = 1u << kSceneryLayer;
+  projector.addComponent<ProjectorCheck>();
   ball.addComponent<BallController>();
   return ball;
 }
 
 void buildMatchScene(World& world, MatchKind kind, SceneLanguage language) {
-  (void)kind;  // the controller tells the two apart by the scene's name
-  (void)language;
   // Only ray casts see the touch surface; the paddles' volumes meet nothing but the ball, so a
   // paddle reaching over the table or into a judging volume never reads as a bounce or a fault.
   engine::Physics& physics = engine::physics();
@@ -306,11 +275,14 @@ void buildMatchScene(World& world, MatchKind kind, SceneLanguage language) {
   GameObject& enemy = buildPaddle(world, "Enemy", {0, 1.55f, 2.0f}, false);
   enemy.addComponent<EnemyController>();
 
+  // The ball's shadow on the table: a dark disc as wide as the ball, just above the surface.
   GameObject& shadow = world.createObject("BallShadow");
-  shadow.addComponent<engine::Projector>();
+  meshObject(world, &shadow.transform(), "ShadowDisc", {0, 0.003f, 0},
+             engine::makeCylinderMesh(T::ballRadius, 0.001f, 16),
+             material("BallShadow", {0, 0, 0, 0.35f}));
   shadow.addComponent<ShadowFollowBall>();
 
-  buildCanvas(world);
+  buildMatchCanvas(world, kind, language);
   buildScenery(world);
 
   GameObject& pool = world.createObject("BallPool");

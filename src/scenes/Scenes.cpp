@@ -3,14 +3,19 @@
 
 #include "platform/SceneManager.h"
 #include "platform/World.h"
+#include "scenes/LegacyLoadingScene.h"
+#include "scenes/LegacyMenuScene.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/MatchScene.h"
+#include "scenes/MenuScene.h"
 
 namespace tt::scenes {
 
-void buildPlaceholder(engine::World& world);
-
 void registerAll(engine::SceneManager& scenes) {
-  scenes.registerScene(kPlaceholderScene, buildPlaceholder);
+  scenes.registerScene(kLoadingScene, buildLoadingScene);
+  scenes.registerScene(kEmptyScene, buildEmptyScene);
+  scenes.registerScene(kLegacyMenuScene, buildLegacyMenuScene);
+  scenes.registerScene(kLegacyLoadingScene, buildLegacyLoadingScene);
   struct Match {
     const char* name;
     MatchKind kind;
@@ -24,10 +29,14 @@ void registerAll(engine::SceneManager& scenes) {
       {"Scene_Game_Chinese", MatchKind::Classic, SceneLanguage::Chinese},
       {"Scene_Game_English", MatchKind::Classic, SceneLanguage::English},
   };
+  scenes.registerScene("SCENE_MAIN_CN",
+                       [](engine::World& w) { buildMenuScene(w, SceneLanguage::Chinese); });
+  scenes.registerScene("SCENE_MAIN_EN",
+                       [](engine::World& w) { buildMenuScene(w, SceneLanguage::English); });
   for (const Match& m : kMatches)
     scenes.registerScene(m.name, [m](engine::World& w) { buildMatchScene(w, m.kind, m.language); });
 }
 
-const char* defaultScene() { return kPlaceholderScene; }
+const char* defaultScene() { return kLoadingScene; }
 
 }  // namespace tt::scenes

@@ -7,10 +7,8 @@ class SceneManager;
 
 namespace tt::scenes {
 
-// The scene the executable opens when none is named.
-inline constexpr const char* kPlaceholderScene = "SCENE_PLACEHOLDER";
-
 void registerAll(engine::SceneManager& scenes);
+// The scene the executable opens when none is named: the start-up screen.
 const char* defaultScene();
 
 }  // namespace tt::scenes

@@ -58,6 +58,8 @@ TEST(CommandLine, GoodCommandLines) {
          o.autoplay = 0.8f;
          o.headless = true;
        })},
+      {{"--ads", "decline"}, with([](Options& o) { o.ads = AdsAnswer::Decline; })},
+      {{"--ads=decline", "--ads", "reward"}, with([](Options& o) { o.ads = AdsAnswer::Reward; })},
       {{"--window", "1280x720"}, with([](Options& o) {
          o.windowWidth = 1280;
          o.windowHeight = 720;
@@ -76,6 +78,10 @@ TEST(CommandLine, GoodCommandLines) {
       {{"--screenshot-at=1", "--screenshot", "b.png"}, with([](Options& o) {
          o.screenshotPath = "b.png";
          o.screenshotAt = 1;
+       })},
+      {{"--trace-view", "3", "--trace", "t.jsonl"}, with([](Options& o) {
+         o.tracePath = "t.jsonl";
+         o.traceViewEvery = 3;
        })},
       // The later of two values wins, so a script's defaults can be overridden.
       {{"--frames", "600", "--frames=5"}, with([](Options& o) { o.frames = 5; })},
@@ -138,6 +144,9 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
       {{"--autoplay=-0.1"}, {"--autoplay", "'-0.1'", "out of range"}},
       {{"--autoplay=good"}, {"--autoplay", "'good'", "not a number"}},
       {{"--autoplay=nan"}, {"--autoplay", "'nan'"}},
+      {{"--ads"}, {"--ads", "needs a value"}},
+      {{"--ads", "maybe"}, {"--ads", "'maybe'", "reward, decline"}},
+      {{"--ads=Decline"}, {"--ads", "'Decline'"}},
       {{"--window"}, {"--window", "needs a value"}},
       {{"--window", "1280"}, {"--window", "'1280'", "WIDTHxHEIGHT"}},
       {{"--window", "x720"}, {"--window", "'x720'"}},
@@ -153,6 +162,8 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
       {{"--screenshot", "s.png", "--screenshot-at", "ten"},
        {"--screenshot-at", "'ten'", "not a positive integer"}},
       {{"--screenshot-at", "300"}, {"--screenshot-at", "needs --screenshot"}},
+      {{"--trace", "t.jsonl", "--trace-view", "0"}, {"--trace-view", "'0'", "out of range"}},
+      {{"--trace-view", "1"}, {"--trace-view", "needs --trace"}},
       // The first mistake is reported, even after good options.
       {{"--headless", "--frames", "600", "--lang", "de", "--fps"}, {"--lang", "'de'"}},
   };
@@ -173,7 +184,8 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
   const std::string text = usage();
   for (const char* label :
        {"--headless", "--frames N", "--scene NAME", "--lang en|zh", "--prefs PATH", "--seed N",
-        "--trace FILE", "--window WxH", "--screenshot FILE", "--screenshot-at N", "--help"}) {
+        "--trace FILE", "--ads reward|decline", "--trace-view N", "--window WxH",
+        "--screenshot FILE", "--screenshot-at N", "--help"}) {
     const size_t at = text.find(std::string("\n  ") + label + " ");
     ASSERT_NE(at, std::string::npos) << label << " missing from:\n" << text;
     // A description follows the label on the same line.

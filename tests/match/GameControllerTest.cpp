@@ -611,9 +611,11 @@ TEST_F(GameControllerTest, NarrowScreenHidesTheBannerAdvertInTheChallenge) {
     device().width_ = c.width;
     trace_.clear();
     start(c.scene);
-    bool hidden = false;
-    for (const auto& l : trace_.of("ad")) hidden |= l.str("call") == "hideBanner";
-    EXPECT_EQ(hidden, c.hides);
+    // The panel manager hides the banner whenever it is enabled; the narrow challenge hides it
+    // once more.
+    int hides = 0;
+    for (const auto& l : trace_.of("ad")) hides += l.str("call") == "hideBanner";
+    EXPECT_EQ(hides, c.hides ? 2 : 1);
   }
 }
 

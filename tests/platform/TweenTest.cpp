@@ -9,6 +9,8 @@
 
 #include "platform/EngineFixture.h"
 #include "platform/Log.h"
+#include "platform/RectTransform.h"
+#include "platform/UiGraphics.h"
 
 namespace engine::test {
 namespace {
@@ -416,6 +418,58 @@ TEST(Tween, MoveXKeepsWorldYAndZAsTheyAreAtEachStep) {
     EXPECT_FLOAT_EQ(p.y, 1 + 0.01f * k) << k;
     EXPECT_FLOAT_EQ(p.z, 2 - 0.02f * k) << k;
   }
+}
+
+TEST(Tween, InterfaceMovesAndFadesAnswerToTheirObject) {
+  Engine engine;
+  TweenEngine& tw = engine.tweens();
+  World& w = engine.world();
+  GameObject& panel = w.createObject("Panel");
+  RectTransform& rect = panel.addComponent<RectTransform>();
+  rect.anchoredPosition = {-1000, 50};
+  Image& image = panel.addComponent<Image>();
+  image.color = {1, 0.5f, 0.25f, 1};
+  int done = 0;
+  tw.anchorMoveX(rect, 0, 0.4f).setEase(Ease::Linear).onComplete([&] { ++done; });
+  tw.fade(image, 0, 0.4f).setEase(Ease::Linear).onComplete([&] { ++done; });
+  runFrames(engine, 2, 0.1f);
+  EXPECT_NEAR(rect.anchoredPosition.x, -500, 1e-3f);
+  EXPECT_EQ(rect.anchoredPosition.y, 50);
+  EXPECT_NEAR(image.color.a, 0.5f, 1e-5f);
+  runFrames(engine, 2, 0.1f);
+  EXPECT_EQ(rect.anchoredPosition.x, 0);
+  EXPECT_EQ(image.color, (Color{1, 0.5f, 0.25f, 0}));
+  EXPECT_EQ(done, 2);
+
+  // Both are the panel object's tweens.
+  tw.anchorMoveX(rect, 400, 0.4f).setEase(Ease::Linear);
+  tw.fade(image, 1, 0.4f).setEase(Ease::Linear);
+  EXPECT_EQ(tw.pause(panel), 2);
+  runFrames(engine, 3, 0.1f);
+  EXPECT_EQ(rect.anchoredPosition.x, 0);
+  EXPECT_EQ(tw.play(panel), 2);
+  engine.frame(0.1f);
+  EXPECT_NEAR(rect.anchoredPosition.x, 100, 1e-3f);
+  EXPECT_NEAR(image.color.a, 0.25f, 1e-5f);
+  EXPECT_EQ(tw.kill(panel), 2);
+  runFrames(engine, 5, 0.1f);
+  EXPECT_NEAR(rect.anchoredPosition.x, 100, 1e-3f);
+  EXPECT_EQ(done, 2);
+
+  // The element's components may go before its object: their tweens end without a write.
+  GameObject& label = w.createObject("Label");
+  RectTransform& labelRect = label.addComponent<RectTransform>();
+  Image& labelImage = label.addComponent<Image>();
+  Tween move = tw.anchorMoveX(labelRect, 100, 1).onComplete([&] { ++done; });
+  Tween fade = tw.fade(labelImage, 0, 1).onComplete([&] { ++done; });
+  engine.frame(0.1f);
+  w.destroy(labelRect);
+  w.destroy(labelImage);
+  runFrames(engine, 12, 0.1f);
+  EXPECT_FALSE(move.isActive());
+  EXPECT_FALSE(fade.isActive());
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(tw.activeCount(), 0);
 }
 
 }  // namespace

@@ -1,13 +1,295 @@
-// Draws the canvases' images and texts, and the immediate-mode pass's texts, in OpenGL ES 3.
+// Painting the interface: canvas images and texts and the immediate pass's texts as quads.
 #include "platform/sdl/GlCanvas.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/Gui.h"
+#include "platform/Log.h"
 
 namespace engine::sdl {
 
-GlCanvas::GlCanvas() = default;
-GlCanvas::~GlCanvas() = default;
+namespace {
 
-void GlCanvas::draw(int, int) {}
+// Rects arrive in framebuffer pixels from the bottom left; texture coordinates per quad.
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uRect;
+uniform vec4 uUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+  vUv = uUv.xy + aCorner * uUv.zw;
+  gl_Position = vec4((uRect.xy + aCorner * uRect.zw) / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 
-void GlCanvas::drawGuiText(std::string_view, Rect, float, int, Color, int, int) {}
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform float uCoverage;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  // A text texture holds coverage alone (red channel): white glyphs with that alpha.
+  fragColor = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage) * uColor;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    logError(std::string("interface shader does not compile: ") + log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint link() {
+  const GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  GLuint program = 0;
+  if (vs && fs) {
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      logError(std::string("interface shaders do not link: ") + log);
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
+
+// The GL state the painter changes, read at the start of a call and put back at its end, so
+// the renderer's passes before and after see what they left.
+class SavedState {
+ public:
+  SavedState() {
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+    blend_ = glIsEnabled(GL_BLEND);
+    depthTest_ = glIsEnabled(GL_DEPTH_TEST);
+    cullFace_ = glIsEnabled(GL_CULL_FACE);
+    scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc_[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc_[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc_[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc_[3]);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation_[0]);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation_[1]);
+    glGetIntegerv(GL_VIEWPORT, viewport_);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit_);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
+  }
+  ~SavedState() {
+    glUseProgram(static_cast<GLuint>(program_));
+    glBindVertexArray(static_cast<GLuint>(vao_));
+    enable(GL_BLEND, blend_);
+    enable(GL_DEPTH_TEST, depthTest_);
+    enable(GL_CULL_FACE, cullFace_);
+    enable(GL_SCISSOR_TEST, scissor_);
+    glBlendFuncSeparate(static_cast<GLenum>(blendFunc_[0]), static_cast<GLenum>(blendFunc_[1]),
+                        static_cast<GLenum>(blendFunc_[2]), static_cast<GLenum>(blendFunc_[3]));
+    glBlendEquationSeparate(static_cast<GLenum>(equation_[0]), static_cast<GLenum>(equation_[1]));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+    glActiveTexture(static_cast<GLenum>(unit_));
+  }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  static void enable(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+
+  GLint program_ = 0, vao_ = 0, unit_ = 0, texture_ = 0;
+  GLint blendFunc_[4] = {}, equation_[2] = {}, viewport_[4] = {};
+  GLboolean blend_ = GL_FALSE, depthTest_ = GL_FALSE, cullFace_ = GL_FALSE, scissor_ = GL_FALSE;
+};
+
+// Where a box of `size` starts in a span [start, start + length) for an alignment -1, 0, 1,
+// on a whole pixel so that glyphs land 1:1 on the framebuffer's pixels.
+float alignedStart(float start, float length, float size, int align) {
+  const float s = align < 0   ? start
+                  : align > 0 ? start + length - size
+                              : start + (length - size) * 0.5f;
+  return std::floor(s + 0.5f);
+}
+
+}  // namespace
+
+GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
+    : text_(std::move(latinFont), std::move(cjkFont)) {
+  program_ = link();
+  if (program_) {
+    uRect_ = glGetUniformLocation(program_, "uRect");
+    uUv_ = glGetUniformLocation(program_, "uUv");
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uColor_ = glGetUniformLocation(program_, "uColor");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    uCoverage_ = glGetUniformLocation(program_, "uCoverage");
+  }
+  GLint previousVao = 0, previousTexture = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+
+  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(static_cast<GLuint>(previousVao));
+
+  // Plain-colour images sample one white pixel, so the colour alone shows.
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+
+  draws_.reserve(128);
+  sprites_.reserve(64);
+}
+
+GlCanvas::~GlCanvas() {
+  for (auto& [texture, gpu] : sprites_) glDeleteTextures(1, &gpu.id);
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+}
+
+unsigned GlCanvas::sprite(const Texture* tex) {
+  if (tex->width <= 0 || tex->height <= 0 ||
+      tex->rgba.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
+    return white_;
+  GpuSprite& gpu = sprites_[tex];
+  gpu.lastSeen = frame_;
+  if (gpu.id != 0 && gpu.version == tex->version && gpu.serial == tex->serial) return gpu.id;
+  gpu.serial = tex->serial;
+  if (gpu.id == 0) glGenTextures(1, &gpu.id);
+  gpu.version = tex->version;
+  glBindTexture(GL_TEXTURE_2D, gpu.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               tex->rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return gpu.id;
+}
+
+void GlCanvas::begin(int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+}
+
+void GlCanvas::quad(Rect pixels, Rect texCoords, Color color, unsigned texture, bool coverage) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1f(uCoverage_, coverage ? 1.0f : 0.0f);
+  glUniform4f(uRect_, pixels.x, pixels.y, pixels.width, pixels.height);
+  glUniform4f(uUv_, texCoords.x, texCoords.y, texCoords.width, texCoords.height);
+  glUniform4f(uColor_, color.r, color.g, color.b, color.a);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GlCanvas::paintText(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
+                         Color color) {
+  const TextTexture* t = text_.get(text, fontPixels, alignX);
+  if (t == nullptr) return;
+  const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+  const float x = alignedStart(rect.x, rect.width, w, alignX);
+  const float y = alignedStart(rect.y, rect.height, h, alignY);
+  // The texture's rows run from the top, the quad's v from the bottom.
+  quad({x, y, w, h}, {0, 1, 1, -1}, color, t->id, true);
+}
+
+void GlCanvas::draw(int width, int height) {
+  ++frame_;
+  text_.nextFrame();
+  if (frame_ % 60 == 0) {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+      if (frame_ - it->second.lastSeen > kUnseenFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = sprites_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  canvasDrawList(draws_);
+  drawList(draws_, width, height);
+}
+
+void GlCanvas::drawList(const std::vector<CanvasDraw>& draws, int width, int height) {
+  if (draws.empty() || program_ == 0 || width <= 0 || height <= 0) return;
+  const SavedState saved;
+  begin(width, height);
+  for (const CanvasDraw& d : draws) {
+    if (d.kind == CanvasDraw::Kind::Text) {
+      if (d.text != nullptr) paintText(*d.text, d.rect, d.fontPixels, d.alignX, d.alignY, d.color);
+      continue;
+    }
+    const Rect& f = d.fillRect;
+    const Rect part{d.rect.x + f.x * d.rect.width, d.rect.y + f.y * d.rect.height,
+                    f.width * d.rect.width, f.height * d.rect.height};
+    if (!(part.width > 0.0f) || !(part.height > 0.0f)) continue;
+    if (d.texture == nullptr) {
+      quad(part, {0, 0, 1, 1}, d.color, white_);
+      continue;
+    }
+    const unsigned id = sprite(d.texture);
+    // Rows were uploaded from the top, so GL's t runs down the picture while v runs up.
+    quad(part, {d.uv.x, 1.0f - d.uv.y, d.uv.width, -d.uv.height}, d.color, id);
+  }
+}
+
+void GlCanvas::drawGuiText(std::string_view text, Rect rect, float fontPixels, int alignX,
+                           Color tint, int width, int height) {
+  if (text.empty() || program_ == 0 || width <= 0 || height <= 0) return;
+  const SavedState saved;
+  begin(width, height);
+  const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
+                        rect.height};
+  paintText(text, fromBottom, fontPixels, alignX, 0, tint);
+}
 
 }  // namespace engine::sdl

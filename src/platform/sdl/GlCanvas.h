@@ -1,30 +1,86 @@
 // Draws the canvases' images and texts, and the immediate-mode pass's texts, in OpenGL ES 3.
+//
+// Implements:
+//   [x] canvas images in canvasDrawList order over the 3D picture, alpha blended: plain colour
+//       or sprite (RGBA rows from the top, uploaded once per Texture and version, re-uploaded
+//       when a new sprite takes a dead one's address, freed when unseen for 300 frames); only
+//       the fill part of the rect, with the matching part of the sprite; colour multiplied
+//   [x] canvas texts and immediate-mode texts (SDL2_ttf, GlText.h): DejaVu Sans, or WenQuanYi
+//       Micro Hei when the string holds a CJK character; white glyphs tinted by the colour,
+//       drawn 1:1 at whole pixels, aligned in the rect (alignX, alignY; '\n' breaks lines);
+//       not clipped to the rect; not drawn when the font is missing (said once)
+//   [x] pixel-exact placement: rect pixels map to the framebuffer with the origin bottom left
+//       (the immediate pass's rects, from the top left, are flipped)
+//   [x] GL state put back after each call: program, VAO, blend on/off and function, depth test,
+//       cull face, scissor test, viewport, active texture unit and its 2D texture. Leaves
+//       GL_UNPACK_ALIGNMENT at 1.
+//   [x] a steady frame allocates nothing (draw list and caches keep their storage)
+//   [ ] clipping masks, sliced sprites, rich text, per-text bold or outline
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Math.h"
+#include "platform/sdl/GlText.h"
+
+namespace engine {
+struct Texture;
+}
 
 namespace engine::sdl {
 
 class GlCanvas {
  public:
-  // Needs a current GL ES 3 context.
-  GlCanvas();
+  // A sprite unseen for this many frames gives its GL texture back.
+  static constexpr uint64_t kUnseenFrames = 300;
+
+  // Needs a current GL ES 3 context. The font files may be replaced (tests).
+  GlCanvas(std::string latinFont = GlText::kLatinFont, std::string cjkFont = GlText::kCjkFont);
   ~GlCanvas();
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
-  // Every canvas of the frame over the 3D picture (screen of width x height pixels).
+  // Once a frame: every canvas of the frame over the 3D picture (screen of width x height
+  // pixels); also ages the texture caches.
   void draw(int width, int height);
-  // One text of the immediate-mode pass; rect in pixels from the top left, as the pass has it.
+  // Draws a list as draw() does with the frame's (rects in pixels from the bottom left).
+  void drawList(const std::vector<CanvasDraw>& draws, int width, int height);
+  // One text of the immediate-mode pass; rect in pixels from the top left, as the pass has it;
+  // vertically centred.
   void drawGuiText(std::string_view text, Rect rect, float fontPixels, int alignX, Color tint,
                    int width, int height);
 
+  GlText& text() { return text_; }
+  size_t spriteCount() const { return sprites_.size(); }
+
  private:
+  struct GpuSprite {
+    // The sprite uploaded here (its serial), so a new one at a dead one's address uploads.
+    uint64_t serial = 0;
+    uint32_t version = 0;
+    unsigned id = 0;
+    uint64_t lastSeen = 0;
+  };
+
+  void begin(int width, int height);
+  // coverage: the texture is a text's (coverage in red), else a picture (RGBA).
+  void quad(Rect pixels, Rect texCoords, Color color, unsigned texture, bool coverage = false);
+  void paintText(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
+                 Color color);
+  unsigned sprite(const Texture* texture);
+
+  unsigned program_ = 0;
+  int uRect_ = -1, uUv_ = -1, uScreen_ = -1, uColor_ = -1, uTex_ = -1, uCoverage_ = -1;
+  unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+  GlText text_;
+  std::unordered_map<const Texture*, GpuSprite> sprites_;
   std::vector<CanvasDraw> draws_;
+  uint64_t frame_ = 1;
 };
 
 }  // namespace engine::sdl

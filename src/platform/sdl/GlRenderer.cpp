@@ -1,4 +1,5 @@
-// Drawing the world's meshes with a Lambert light and the immediate-mode quads in OpenGL ES 3.
+// Drawing the world's meshes, trails, particles and projected spots, and the immediate-mode
+// quads, in OpenGL ES 3.
 #include "platform/sdl/GlRenderer.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -6,44 +7,138 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/Device.h"
+#include "platform/Effects.h"
 #include "platform/GameObject.h"
 #include "platform/Mesh.h"
 #include "platform/Services.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 namespace engine::sdl {
 
 namespace {
 
-constexpr const char* kMeshVertex = R"(#version 300 es
+// The mesh pass's shaders, in variants chosen by TEXTURED and PROJECTED. Light is reckoned per
+// vertex: on llvmpipe every instruction a pixel runs costs frame time, and the world's pieces
+// are flat faces and small spheres, which per-vertex light draws just as well.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+// A spot is drawn over the surface's plain pixels with another variant: same depths needed.
+invariant gl_Position;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-void main() {
-  vNormal = uNormalMat * aNormal;
-  gl_Position = uMvp * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform float uUnlit;
+out vec4 vColor;
+#if TEXTURED
+out vec2 vUv;
+#endif
+#if PROJECTED
+out vec3 vWorld;
+out vec3 vNormal;
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  // Two-sided: thin pieces (the net, blades) are lit from whichever side faces the light.
+  float light = mix(0.35 + 0.75 * abs(dot(n, uLightDir)), 1.0, uUnlit);
+  vColor = vec4(uColor.rgb * light, uColor.a) * aColor;
+#if TEXTURED
+  // Mesh v grows upwards; texture rows are stored from the top.
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
+#endif
+#if PROJECTED
+  vWorld = world.xyz;
+  vNormal = n;
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+precision mediump float;
+in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#if PROJECTED
+in highp vec3 vWorld;
+in vec3 vNormal;
+uniform int uProjMask;
+uniform highp mat4 uProjBox[4];
+uniform vec4 uProjColor[4];
+uniform vec3 uProjDir[4];
+uniform float uProjTextured[4];
+uniform sampler2D uProjTex0;
+uniform sampler2D uProjTex1;
+uniform sampler2D uProjTex2;
+uniform sampler2D uProjTex3;
+// Projector i's colour over a surface point inside its box that faces it.
+vec3 spot(vec3 color, vec3 n, int i, sampler2D tex) {
+  highp vec3 p = (uProjBox[i] * vec4(vWorld, 1.0)).xyz;
+  if (abs(p.x) > 1.0 || abs(p.y) > 1.0 || p.z < 0.0 || p.z > 1.0) return color;
+  float facing = clamp(-4.0 * dot(n, uProjDir[i]), 0.0, 1.0);
+  float shape = uProjTextured[i] > 0.5
+                    ? texture(tex, vec2(0.5 + 0.5 * p.x, 0.5 - 0.5 * p.y)).a
+                    : 1.0 - smoothstep(0.45, 1.0, length(p.xy));
+  return mix(color, uProjColor[i].rgb, uProjColor[i].a * shape * facing);
+}
+#endif
 out vec4 fragColor;
 void main() {
+  vec4 c = vColor;
+#if TEXTURED
+  c *= texture(uTex, vUv);
+#endif
+#if PROJECTED
   vec3 n = normalize(vNormal);
-  // Two-sided: thin pieces (the net, blades) are lit from whichever side faces the light.
-  float lambert = abs(dot(n, uLightDir));
-  float light = mix(0.35 + 0.75 * lambert, 1.0, uUnlit);
-  fragColor = vec4(uColor.rgb * light, uColor.a);
+  if ((uProjMask & 1) != 0) c.rgb = spot(c.rgb, n, 0, uProjTex0);
+  if ((uProjMask & 2) != 0) c.rgb = spot(c.rgb, n, 1, uProjTex1);
+  if ((uProjMask & 4) != 0) c.rgb = spot(c.rgb, n, 2, uProjTex2);
+  if ((uProjMask & 8) != 0) c.rgb = spot(c.rgb, n, 3, uProjTex3);
+#endif
+  fragColor = c;
+}
+)";
+
+// Trails and particles: coloured vertices with a corner coordinate whose length reaches 1 at the
+// soft rim (a ribbon's edges, a billboard's circle).
+constexpr const char* kEffectVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aCorner;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+  vColor = aColor;
+  vCorner = aCorner;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kEffectFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+  float rim = 1.0 - smoothstep(0.5, 1.0, length(vCorner));
+  fragColor = vec4(vColor.rgb, vColor.a * rim);
 }
 )";
 
@@ -110,29 +205,77 @@ GLuint link(const char* vertex, const char* fragment) {
   return program;
 }
 
-// Destruction marks only the object it was asked for; its subtree goes with it.
 // Light falls from above, slightly from the player's side and the right.
 const Vec3 kTowardsLight = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 const Material kDefaultMaterial{"", Color{1.0f, 0.0f, 1.0f, 1.0f}, nullptr, false, false};
+// Floats per mesh vertex: position, normal, uv, and the colour's four bytes in one float's room.
+constexpr size_t kMeshStride = 9;
+// The effects program's place in the draw loop's "current program" (mesh variants are 0..3).
+constexpr int kEffectsProgram = 100;
+
+bool usable(const Texture* t) {
+  return t != nullptr && t->width > 0 && t->height > 0 &&
+         t->rgba.size() >= static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+}
+
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// The axis-aligned box around a box of `bounds` placed by `m`.
+Bounds transformed(const Bounds& bounds, const Mat4& m) {
+  Bounds out{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? bounds.max.x : bounds.min.x, (i & 2) ? bounds.max.y : bounds.min.y,
+                      (i & 4) ? bounds.max.z : bounds.min.z);
+    const Vec3 p = Vec3(m * Vec4(corner, 1.0f));
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
+}
 
 }  // namespace
 
 GlRenderer::GlRenderer() {
-  meshProgram_ = link(kMeshVertex, kMeshFragment);
-  guiProgram_ = link(kGuiVertex, kGuiFragment);
-  if (meshProgram_) {
-    uMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
-    uNormalMat_ = glGetUniformLocation(meshProgram_, "uNormalMat");
-    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
-    uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
-    uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
+  for (uint8_t v = 0; v < kVariants; ++v) {
+    const std::string defines = std::string("#version 300 es\n#define TEXTURED ") +
+                                ((v & kTextured) ? "1" : "0") + "\n#define PROJECTED " +
+                                ((v & kProjected) ? "1" : "0") + "\n";
+    MeshProgram& p = meshPrograms_[v];
+    p.id = link((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+    if (!p.id) continue;
+    p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.uModel = glGetUniformLocation(p.id, "uModel");
+    p.uNormalMat = glGetUniformLocation(p.id, "uNormalMat");
+    p.uColor = glGetUniformLocation(p.id, "uColor");
+    p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.uUnlit = glGetUniformLocation(p.id, "uUnlit");
+    p.uTex = glGetUniformLocation(p.id, "uTex");
+    p.uProjMask = glGetUniformLocation(p.id, "uProjMask");
+    p.uProjBox = glGetUniformLocation(p.id, "uProjBox");
+    p.uProjColor = glGetUniformLocation(p.id, "uProjColor");
+    p.uProjDir = glGetUniformLocation(p.id, "uProjDir");
+    p.uProjTextured = glGetUniformLocation(p.id, "uProjTextured");
+    glUseProgram(p.id);
+    // Unit 0 holds the material's texture, units 1.. the projectors'.
+    glUniform1i(p.uTex, 0);
+    for (int i = 0; i < kMaxProjectors; ++i) {
+      const std::string name = "uProjTex" + std::to_string(i);
+      p.uProjTex[static_cast<size_t>(i)] = glGetUniformLocation(p.id, name.c_str());
+      glUniform1i(p.uProjTex[static_cast<size_t>(i)], 1 + i);
+    }
   }
+  effectProgram_ = link(kEffectVertex, kEffectFragment);
+  if (effectProgram_) uEffectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
+  guiProgram_ = link(kGuiVertex, kGuiFragment);
   if (guiProgram_) {
     uGuiRect_ = glGetUniformLocation(guiProgram_, "uRect");
     uGuiScreen_ = glGetUniformLocation(guiProgram_, "uScreen");
     uGuiTint_ = glGetUniformLocation(guiProgram_, "uTint");
     uGuiTex_ = glGetUniformLocation(guiProgram_, "uTex");
   }
+  glUseProgram(0);
 
   // One unit quad serves every immediate-mode draw; the rectangle comes in as a uniform.
   const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -143,6 +286,23 @@ GlRenderer::GlRenderer() {
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+  // Trails and particles share one vertex and one index buffer, rebuilt each frame.
+  glGenVertexArrays(1, &effectVao_);
+  glGenBuffers(1, &effectVbo_);
+  glGenBuffers(1, &effectIbo_);
+  glBindVertexArray(effectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, effectIbo_);
+  constexpr GLsizei stride = sizeof(EffectVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(EffectVertex, r)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(EffectVertex, u)));
   glBindVertexArray(0);
 
   // Untextured draws sample a white pixel, so the tint alone shows.
@@ -153,8 +313,25 @@ GlRenderer::GlRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  // The mesh pass samples through sampler objects, so one texture can serve a surface (tiled,
+  // mipmapped) and the immediate-mode pass (clamped, its own parameters) alike. Bilinear within
+  // the nearest mipmap: half the cost of trilinear on llvmpipe, and the tiles hide the steps.
+  glGenSamplers(1, &repeatSampler_);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glGenSamplers(1, &clampSampler_);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
   opaque_.reserve(256);
   transparent_.reserve(64);
+  projectors_.reserve(kMaxProjectors);
+  effectVertices_.reserve(4096);
+  effectIndices_.reserve(6144);
   guiDraws_.reserve(64);
   canvas_ = std::make_unique<GlCanvas>();
 }
@@ -168,10 +345,23 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [tex, gpu] : textures_) glDeleteTextures(1, &gpu.id);
   glDeleteTextures(1, &whiteTexture_);
+  glDeleteSamplers(1, &repeatSampler_);
+  glDeleteSamplers(1, &clampSampler_);
+  glDeleteBuffers(1, &effectVbo_);
+  glDeleteBuffers(1, &effectIbo_);
+  glDeleteVertexArrays(1, &effectVao_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
-  if (meshProgram_) glDeleteProgram(meshProgram_);
+  for (const MeshProgram& p : meshPrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  if (effectProgram_) glDeleteProgram(effectProgram_);
   if (guiProgram_) glDeleteProgram(guiProgram_);
+}
+
+bool GlRenderer::ok() const {
+  for (const MeshProgram& p : meshPrograms_)
+    if (p.id == 0) return false;
+  return effectProgram_ != 0 && guiProgram_ != 0;
 }
 
 GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<Mesh>& shared) {
@@ -186,23 +376,44 @@ GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<Mesh>& shared) {
   }
   gpu.version = mesh.version;
 
-  // Interleaved position and normal; a mesh without normals faces up.
+  // Interleaved; a mesh without normals faces up, without uvs samples the texture's corner, and
+  // without colours is white.
   const size_t n = mesh.positions.size();
   const bool hasNormals = mesh.normals.size() == n;
-  vertexScratch_.resize(n * 6);
+  const bool hasUvs = mesh.uvs.size() == n;
+  const bool hasColors = mesh.colors.size() == n;
+  vertexScratch_.resize(n * kMeshStride);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = mesh.positions[i];
     const Vec3 q = hasNormals ? mesh.normals[i] : Vec3(0, 1, 0);
-    float* v = &vertexScratch_[i * 6];
-    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = q.x, v[4] = q.y, v[5] = q.z;
+    const Vec2 uv = hasUvs ? mesh.uvs[i] : Vec2(0, 0);
+    const Color c = hasColors ? mesh.colors[i] : Color{};
+    const uint8_t rgba[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    float* v = &vertexScratch_[i * kMeshStride];
+    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = q.x, v[4] = q.y, v[5] = q.z, v[6] = uv.x,
+    v[7] = uv.y;
+    std::memcpy(&v[8], rgba, sizeof rgba);
   }
   indexScratch_.clear();
   gpu.firstIndex.clear();
   gpu.indexCount.clear();
+  gpu.subBounds.clear();
   for (const auto& sub : mesh.subMeshes) {
     gpu.firstIndex.push_back(static_cast<uint32_t>(indexScratch_.size()));
-    gpu.indexCount.push_back(static_cast<uint32_t>(sub.size()));
-    indexScratch_.insert(indexScratch_.end(), sub.begin(), sub.end());
+    // A sub-mesh's own box, so a merged mesh's far pieces are not drawn with the projectors.
+    Bounds b{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+    uint32_t count = 0;
+    for (uint32_t index : sub) {
+      if (index >= n) continue;  // a bad index is left out rather than read past the vertices
+      indexScratch_.push_back(index);
+      b.min = glm::min(b.min, mesh.positions[index]);
+      b.max = glm::max(b.max, mesh.positions[index]);
+      ++count;
+    }
+    count -= count % 3;
+    indexScratch_.resize(gpu.firstIndex.back() + count);
+    gpu.indexCount.push_back(count);
+    gpu.subBounds.push_back(count > 0 ? b : Bounds{});
   }
 
   glBindVertexArray(gpu.vao);
@@ -213,41 +424,81 @@ GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<Mesh>& shared) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
                indexScratch_.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = kMeshStride * sizeof(float);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(8 * sizeof(float)));
   glBindVertexArray(0);
   return gpu;
 }
 
-unsigned GlRenderer::texture(const Texture* tex) {
-  if (tex == nullptr || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
-    return whiteTexture_;
+unsigned GlRenderer::texture(const Texture* tex, bool mipmaps) {
+  if (!usable(tex)) return whiteTexture_;
   GpuTexture& gpu = textures_[tex];
-  if (gpu.id != 0 && gpu.version == tex->version) return gpu.id;
+  gpu.lastUsed = frame_;
+  const bool current = gpu.id != 0 && gpu.serial == tex->serial && gpu.version == tex->version;
+  if (current && (gpu.mipmaps || !mipmaps)) return gpu.id;
   if (gpu.id == 0) glGenTextures(1, &gpu.id);
-  gpu.version = tex->version;
   glBindTexture(GL_TEXTURE_2D, gpu.id);
-  // Rows come from the top and the quad's v runs downwards, so no flip is needed.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               tex->rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!current) {
+    gpu.serial = tex->serial;
+    gpu.version = tex->version;
+    gpu.mipmaps = false;
+    // Rows as stored, from the top: the immediate-mode quad's v runs downwards, and the mesh
+    // shader turns its upward v round.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 tex->rgba.data());
+    // The texture's own parameters serve the immediate-mode pass; the mesh pass has samplers.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  if (mipmaps && !gpu.mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    gpu.mipmaps = true;
+  }
   return gpu.id;
 }
 
+void GlRenderer::freeUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (!it->second.owner.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    it = meshes_.erase(it);
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed <= kUnusedTextureFrames) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = textures_.erase(it);
+  }
+}
+
 void GlRenderer::render(World& world, const Gui& gui) {
+  ++frame_;
   const Device* device = services().device;
   const int width = device ? device->screenWidth() : 1280;
   const int height = device ? device->screenHeight() : 720;
   width_ = width;
   height_ = height;
+  freeUnused();
 
   glViewport(0, 0, width, height);
   glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
@@ -255,20 +506,94 @@ void GlRenderer::render(World& world, const Gui& gui) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ok()) return;
   glViewport(offsetX_, offsetY_, width, height);
-  drawMeshes(world, width, height);
+  drawMeshes(world);
   glViewport(0, 0, width, height);
   if (canvas_) canvas_->draw(width, height);
   drawGui(gui, width, height);
+  // Hands the frame to the rasteriser now: a shown window's swap would, but a pbuffer's (the
+  // offscreen driver) does not, and llvmpipe would pile frame upon frame until a read-back.
+  glFlush();
 }
 
-void GlRenderer::drawMeshes(World& world, int, int) {
-  const Camera* camera = Camera::main();
-  if (camera == nullptr) return;
-  const Mat4 view = camera->viewMatrix();
-  const Mat4 viewProjection = camera->projectionMatrix() * view;
+uint32_t GlRenderer::projectorsOn(const GameObject& object, const Bounds& bounds,
+                                  const Mat4& model) const {
+  uint32_t mask = 0;
+  for (size_t i = 0; i < projectors_.size(); ++i) {
+    const ProjectorState& p = projectors_[i];
+    if (!p.projector->fallsOn(object)) continue;
+    const Bounds box = transformed(bounds, p.worldToBox * model);
+    if (box.max.x < -1 || box.min.x > 1 || box.max.y < -1 || box.min.y > 1 || box.max.z < 0 ||
+        box.min.z > 1)
+      continue;
+    mask |= 1u << i;
+  }
+  return mask;
+}
 
+bool GlRenderer::spotRect(const ProjectorState& p, const Bounds& bounds, const Mat4& model,
+                          const Mat4& viewProjection, int rect[4]) const {
+  // The part of the box the sub-mesh's bounds reach into, in the box's coordinates.
+  const Bounds inBox = transformed(bounds, p.worldToBox * model);
+  const Vec3 lo = glm::max(inBox.min, Vec3(-1, -1, 0)), hi = glm::min(inBox.max, Vec3(1, 1, 1));
+  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return false;
+  const Mat4 boxToClip = viewProjection * p.boxToWorld;
+  Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+  bool behind = false;
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c =
+        boxToClip * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
+    if (c.w < 1e-4f) {
+      behind = true;  // reaches behind the eye: its picture is unbounded
+      break;
+    }
+    min = glm::min(min, Vec2(c) / c.w);
+    max = glm::max(max, Vec2(c) / c.w);
+  }
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  float x0 = 0, y0 = 0, x1 = w, y1 = h;
+  if (!behind) {
+    // From normalised device coordinates to the shifted viewport's pixels, a pixel to spare.
+    x0 = static_cast<float>(offsetX_) + (min.x * 0.5f + 0.5f) * w - 1.0f;
+    x1 = static_cast<float>(offsetX_) + (max.x * 0.5f + 0.5f) * w + 1.0f;
+    y0 = static_cast<float>(offsetY_) + (min.y * 0.5f + 0.5f) * h - 1.0f;
+    y1 = static_cast<float>(offsetY_) + (max.y * 0.5f + 0.5f) * h + 1.0f;
+  }
+  x0 = std::max(std::floor(x0), 0.0f), y0 = std::max(std::floor(y0), 0.0f);
+  x1 = std::min(std::ceil(x1), w), y1 = std::min(std::ceil(y1), h);
+  if (x0 >= x1 || y0 >= y1) return false;
+  rect[0] = static_cast<int>(x0), rect[1] = static_cast<int>(y0);
+  rect[2] = static_cast<int>(x1 - x0), rect[3] = static_cast<int>(y1 - y0);
+  return true;
+}
+
+void GlRenderer::collect(World& world, const Camera& camera, const Mat4& view,
+                         const Mat4& viewProjection) {
   opaque_.clear();
   transparent_.clear();
+  spots_.clear();
+  projectors_.clear();
+  const Vec3 eye = camera.transform().position();
+
+  // Effects first: the projectors must be known before the meshes they fall on.
+  VisibleEffects effects;
+  for (const GameObject* object : world.objects()) {
+    if (!visibleEffects(*object, effects)) continue;
+    const Vec3 at = object->transform().position();
+    const float depth = (view * Vec4(at, 1.0f)).z;
+    if (effects.trail)
+      transparent_.push_back(
+          Draw{nullptr, 0, nullptr, Mat4(1.0f), depth, 0, 0, 0, effects.trail, nullptr, 0, 0, {}});
+    if (effects.particles)
+      transparent_.push_back(Draw{
+          nullptr, 0, nullptr, Mat4(1.0f), depth, 0, 0, 0, nullptr, effects.particles, 0, 0, {}});
+    if (effects.projector && projectors_.size() < static_cast<size_t>(kMaxProjectors)) {
+      const Projector& p = *effects.projector;
+      const Mat4 worldToBox = p.worldToBox();
+      projectors_.push_back({&p, worldToBox, glm::inverse(worldToBox), p.transform().forward(),
+                             usable(p.texture) ? texture(p.texture) : 0u});
+    }
+  }
+
   VisibleMesh visible;
   for (const GameObject* object : world.objects()) {
     if (!visibleMesh(*object, visible)) continue;
@@ -277,50 +602,275 @@ void GlRenderer::drawMeshes(World& world, int, int) {
     if (mesh.positions.empty()) continue;
     const GpuMesh& gpu = upload(*visible.mesh);
     const Mat4 model = object->transform().localToWorldMatrix();
-    const Vec4 eye = view * model * Vec4(mesh.bounds.center(), 1.0f);
     for (int i = 0; i < mesh.subMeshCount(); ++i) {
-      if (gpu.indexCount[static_cast<size_t>(i)] == 0) continue;
-      const Material* material = renderer->materialFor(static_cast<size_t>(i));
+      const size_t s = static_cast<size_t>(i);
+      if (gpu.indexCount[s] == 0) continue;
+      const Material* material = renderer->materialFor(s);
       if (material == nullptr) material = &kDefaultMaterial;
+      const Bounds world = transformed(gpu.subBounds[s], model);
+      // A projector casts a shadow: a renderer that receives none (merged scenery) gets no spot.
+      const uint32_t projectors =
+          renderer->receiveShadows ? projectorsOn(*object, gpu.subBounds[s], model) : 0;
+      const bool textured = usable(material->texture);
+      const unsigned tex = textured ? texture(material->texture, true) : 0u;
+      const uint8_t variant =
+          static_cast<uint8_t>((textured ? kTextured : 0) | (projectors != 0 ? kProjected : 0));
       const bool blended = material->transparent || material->color.a < 1.0f;
-      (blended ? transparent_ : opaque_).push_back({&gpu, i, material, model, eye.z});
+      if (blended) {
+        // Blended surfaces take their spots in one pass: they are few and small.
+        const float depth = (view * Vec4(world.center(), 1.0f)).z;
+        transparent_.push_back(Draw{
+            &gpu, i, material, model, depth, variant, projectors, tex, nullptr, nullptr, 0, 0, {}});
+        continue;
+      }
+      // Nearest first, so that hidden pixels fail the depth test before they are shaded.
+      const float reach = glm::length(world.center() - eye) + 0.5f * glm::length(world.size());
+      const uint8_t plain = static_cast<uint8_t>(variant & ~kProjected);
+      Draw draw{&gpu, i, material, model, reach, plain, 0, tex, nullptr, nullptr, 0, 0, {}};
+      opaque_.push_back(draw);
+      if (projectors == 0) continue;
+      draw.variant = variant;
+      draw.projectors = projectors;
+      for (size_t k = 0; k < projectors_.size(); ++k)
+        if (((projectors >> k) & 1u) &&
+            spotRect(projectors_[k], gpu.subBounds[s], model, viewProjection, draw.scissor))
+          spots_.push_back(draw);
     }
   }
-  // Eye space looks down -z: the farthest transparent surface has the most negative z.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+    return a.variant != b.variant ? a.variant < b.variant : a.key < b.key;
+  });
+  std::sort(spots_.begin(), spots_.end(),
+            [](const Draw& a, const Draw& b) { return a.variant < b.variant; });
+  // Eye space looks down -z: the farthest blended surface has the most negative z.
   std::sort(transparent_.begin(), transparent_.end(),
-            [](const Draw& a, const Draw& b) { return a.depth < b.depth; });
+            [](const Draw& a, const Draw& b) { return a.key < b.key; });
+}
 
-  glUseProgram(meshProgram_);
-  glUniform3f(uLightDir_, kTowardsLight.x, kTowardsLight.y, kTowardsLight.z);
+void GlRenderer::addTrail(const TrailRenderer& trail, Vec3 eye) {
+  const int n = trail.pointCount();
+  const float now = static_cast<float>(engine::time().time());
+  const uint32_t base = static_cast<uint32_t>(effectVertices_.size());
+  for (int i = 0; i < n; ++i) {
+    const TrailRenderer::Point& point = trail.point(i);
+    const Vec3 p = point.position;
+    const Vec3 along =
+        trail.point(std::min(i + 1, n - 1)).position - trail.point(std::max(i - 1, 0)).position;
+    // Across the ribbon and across the line of sight, so the ribbon faces the camera.
+    Vec3 side = glm::cross(along, eye - p);
+    const float length = glm::length(side);
+    side = length > 1e-12f ? side / length : Vec3(0);
+    // 1 for a point sampled now, 0 for one about to expire.
+    const float fresh =
+        trail.time > 0 ? std::clamp(1.0f - (now - point.time) / trail.time, 0.0f, 1.0f) : 1.0f;
+    const float half = 0.5f * (trail.endWidth + (trail.startWidth - trail.endWidth) * fresh);
+    const Color& c = trail.color;
+    const uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b), a = toByte(c.a * fresh);
+    const Vec3 lo = p - side * half, hi = p + side * half;
+    effectVertices_.push_back({lo.x, lo.y, lo.z, r, g, b, a, 0.0f, -1.0f});
+    effectVertices_.push_back({hi.x, hi.y, hi.z, r, g, b, a, 0.0f, 1.0f});
+  }
+  for (uint32_t i = 0; i + 1 < static_cast<uint32_t>(n); ++i) {
+    const uint32_t v = base + 2 * i;
+    effectIndices_.insert(effectIndices_.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+  }
+}
+
+void GlRenderer::addParticles(const ParticleSystem& particles, Vec3 right, Vec3 up) {
+  const float half = 0.5f * particles.startSize;
+  const Vec3 x = right * half, y = up * half;
+  const Color& c = particles.color;
+  const uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b);
+  for (const ParticleSystem::Particle& p : particles.particles()) {
+    if (!p.alive) continue;
+    const float left = p.lifetime > 0 ? std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f) : 0.0f;
+    const uint8_t a = toByte(c.a * left);
+    const uint32_t v = static_cast<uint32_t>(effectVertices_.size());
+    const Vec3 q[4] = {p.position - x - y, p.position + x - y, p.position + x + y,
+                       p.position - x + y};
+    const float u[4] = {-1, 1, 1, -1}, w[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k)
+      effectVertices_.push_back({q[k].x, q[k].y, q[k].z, r, g, b, a, u[k], w[k]});
+    effectIndices_.insert(effectIndices_.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+  }
+}
+
+void GlRenderer::buildEffects(const Camera& camera) {
+  effectVertices_.clear();
+  effectIndices_.clear();
+  const Transform& t = camera.transform();
+  // Effects next to each other in the blended order share one draw.
+  Draw* run = nullptr;
+  for (Draw& d : transparent_) {
+    if (d.mesh) {
+      run = nullptr;
+      continue;
+    }
+    const uint32_t first = static_cast<uint32_t>(effectIndices_.size());
+    if (d.trail) {
+      addTrail(*d.trail, t.position());
+    } else {
+      addParticles(*d.particles, t.right(), t.up());
+    }
+    const uint32_t count = static_cast<uint32_t>(effectIndices_.size()) - first;
+    if (run) {
+      run->indexCount += count;
+      d.indexCount = 0;
+    } else {
+      d.firstIndex = first;
+      d.indexCount = count;
+      run = &d;
+    }
+  }
+  if (effectIndices_.empty()) return;
+
+  // The buffers grow when a frame needs more and are otherwise overwritten in place.
+  glBindVertexArray(effectVao_);
+  const size_t vertexBytes = effectVertices_.size() * sizeof(EffectVertex);
+  const size_t indexBytes = effectIndices_.size() * sizeof(uint32_t);
+  glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  if (vertexBytes > effectVboBytes_) {
+    effectVboBytes_ = std::max(vertexBytes, 2 * effectVboBytes_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVboBytes_), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), effectVertices_.data());
+  if (indexBytes > effectIboBytes_) {
+    effectIboBytes_ = std::max(indexBytes, 2 * effectIboBytes_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectIboBytes_), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),
+                  effectIndices_.data());
+  glBindVertexArray(0);
+}
+
+void GlRenderer::useMeshProgram(uint8_t variant, const Mat4& viewProjection) {
+  MeshProgram& p = meshPrograms_[variant];
+  glUseProgram(p.id);
+  if (p.frame == frame_) return;
+  // What stays the same for the whole frame, once per program that draws in it.
+  p.frame = frame_;
+  glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform3f(p.uLightDir, kTowardsLight.x, kTowardsLight.y, kTowardsLight.z);
+  if (!(variant & kProjected)) return;
+  Mat4 boxes[kMaxProjectors];
+  float colors[kMaxProjectors * 4] = {}, dirs[kMaxProjectors * 3] = {},
+                                textured[kMaxProjectors] = {};
+  const size_t n = projectors_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const ProjectorState& s = projectors_[i];
+    boxes[i] = s.worldToBox;
+    const Color c = s.projector->color;
+    colors[i * 4] = c.r, colors[i * 4 + 1] = c.g, colors[i * 4 + 2] = c.b, colors[i * 4 + 3] = c.a;
+    dirs[i * 3] = s.forward.x, dirs[i * 3 + 1] = s.forward.y, dirs[i * 3 + 2] = s.forward.z;
+    textured[i] = s.texture != 0 ? 1.0f : 0.0f;
+  }
+  const GLsizei count = static_cast<GLsizei>(std::max<size_t>(n, 1));
+  glUniformMatrix4fv(p.uProjBox, count, GL_FALSE, &boxes[0][0][0]);
+  glUniform4fv(p.uProjColor, count, colors);
+  glUniform3fv(p.uProjDir, count, dirs);
+  glUniform1fv(p.uProjTextured, count, textured);
+}
+
+void GlRenderer::drawMeshes(World& world) {
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return;
+  const Mat4 view = camera->viewMatrix();
+  const Mat4 viewProjection = camera->projectionMatrix() * view;
+  collect(world, *camera, view, viewProjection);
+  buildEffects(*camera);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world's winding is left-handed and some pieces are single planes: draw both sides.
   glDisable(GL_CULL_FACE);
+  // Unit 0: the material's texture, tiled; units 1..: the projectors' pictures, clamped.
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, repeatSampler_);
+  for (int i = 0; i < kMaxProjectors; ++i) {
+    const size_t s = static_cast<size_t>(i);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+    glBindTexture(GL_TEXTURE_2D, s < projectors_.size() && projectors_[s].texture
+                                     ? projectors_[s].texture
+                                     : whiteTexture_);
+    glBindSampler(static_cast<GLuint>(1 + i), clampSampler_);
+  }
+  glActiveTexture(GL_TEXTURE0);
 
-  auto drawList = [&](const std::vector<Draw>& list) {
-    for (const Draw& d : list) {
-      const Mat4 mvp = viewProjection * d.model;
-      const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(uMvp_, 1, GL_FALSE, &mvp[0][0]);
-      glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, &normalMat[0][0]);
-      const Color c = d.material->color;
-      glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-      glUniform1f(uUnlit_, d.material->unlit ? 1.0f : 0.0f);
-      glBindVertexArray(d.mesh->vao);
-      const size_t s = static_cast<size_t>(d.subMesh);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indexCount[s]), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(d.mesh->firstIndex[s] * sizeof(uint32_t)));
+  int program = -1;
+  unsigned vao = 0, tex = 0;
+  auto drawMesh = [&](const Draw& d) {
+    if (program != d.variant) {
+      useMeshProgram(d.variant, viewProjection);
+      program = d.variant;
     }
+    const MeshProgram& p = meshPrograms_[d.variant];
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &d.model[0][0]);
+    glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, &normalMat[0][0]);
+    const Color c = d.material->color;
+    glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
+    glUniform1f(p.uUnlit, d.material->unlit ? 1.0f : 0.0f);
+    if ((d.variant & kTextured) && tex != d.texture) {
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      tex = d.texture;
+    }
+    if (d.variant & kProjected) glUniform1i(p.uProjMask, static_cast<GLint>(d.projectors));
+    if (vao != d.mesh->vao) {
+      glBindVertexArray(d.mesh->vao);
+      vao = d.mesh->vao;
+    }
+    const size_t s = static_cast<size_t>(d.subMesh);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indexCount[s]), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(d.mesh->firstIndex[s] * sizeof(uint32_t)));
   };
+  auto drawEffects = [&](const Draw& d) {
+    if (d.indexCount == 0) return;  // drawn with the run it belongs to
+    if (program != kEffectsProgram) {
+      glUseProgram(effectProgram_);
+      glUniformMatrix4fv(uEffectViewProj_, 1, GL_FALSE, &viewProjection[0][0]);
+      program = kEffectsProgram;
+    }
+    if (vao != effectVao_) {
+      glBindVertexArray(effectVao_);
+      vao = effectVao_;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(d.firstIndex * sizeof(uint32_t)));
+  };
+
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawList(opaque_);
+  for (const Draw& d : opaque_) drawMesh(d);
+  // The spots: the same surfaces at the same depths, again, within their pixels.
+  if (!spots_.empty()) {
+    glDepthMask(GL_FALSE);
+    glEnable(GL_SCISSOR_TEST);
+    for (const Draw& d : spots_) {
+      glScissor(d.scissor[0], d.scissor[1], d.scissor[2], d.scissor[3]);
+      drawMesh(d);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+  // Blended surfaces and effects: tested against the opaque depth, never hiding each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawList(transparent_);
+  for (const Draw& d : transparent_) {
+    if (d.mesh) {
+      drawMesh(d);
+    } else {
+      drawEffects(d);
+    }
+  }
+
+  // The canvas and the immediate-mode pass sample with their textures' own parameters.
+  for (int i = 0; i <= kMaxProjectors; ++i) glBindSampler(static_cast<GLuint>(i), 0);
   glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 void GlRenderer::drawGui(const Gui& gui, int width, int height) {

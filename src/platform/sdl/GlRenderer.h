@@ -1,16 +1,37 @@
-// The window front end's renderer: the world's meshes and the immediate-mode pass in OpenGL ES 3.
+// The window front end's renderer: the world's meshes and effects and the immediate-mode pass in
+// OpenGL ES 3.
 //
 // Implements:
-//   [x] 3D pass: every active, enabled mesh renderer's sub-meshes, meshes uploaded once per
-//       Mesh pointer and version (position + normal), main camera's view and projection
-//   [x] one directional light plus ambient (Lambert); unlit and transparent (blended) materials
+//   [x] 3D pass: every active, enabled mesh renderer's sub-meshes (one draw each), meshes
+//       uploaded once per Mesh pointer and version (position, normal, uv, vertex colour; missing
+//       ones neutral), main camera's view and projection
+//   [x] one directional light plus ambient (Lambert, per vertex); unlit and transparent
+//       (blended, sorted back to front) materials; vertex colours multiply
+//   [x] material textures (RGBA rows from the top, mesh v upwards) multiply the colour; repeat
+//       wrapping and mipmaps; re-uploaded when the version or the texture at an address changes
+//   [x] trails: a camera-facing ribbon through the points, oldest first, width and opacity
+//       shrinking with the point's age (endWidth / transparent when it expires, startWidth and
+//       the colour's alpha when new), soft edges; blended, depth-tested, no depth write
+//   [x] particles: camera-facing soft round billboards of startSize, opacity fading over each
+//       particle's life; blended like trails. Trails and particles are built into one reused
+//       vertex buffer and drawn in as few draws as the transparent order allows
+//   [x] projectors (up to kMaxProjectors, each enabled one on an active object): surfaces in
+//       the projector's box (Projector::worldToBox) that face it get its colour blended in, by
+//       a soft disc or the texture's alpha; never on the meshes Projector::fallsOn rules out,
+//       nor on renderers with receiveShadows off (a spot is a shadow). An opaque surface under a
+//       spot is drawn plainly, then again with the projectors' shader scissored to the spot
+//   [x] GPU caches: a mesh's buffers are deleted the frame after the mesh died; a texture
+//       unused for kUnusedTextureFrames frames is deleted
 //   [x] immediate-mode pass: textured quads in pixels, tint multiplied, painting order as the
 //       null renderer sorts them (higher depth first, stable)
 //   [x] screenshots of the back buffer as PNG
-//   [ ] material textures, canvas, trails, particles, projectors, shadows
+//   [ ] shadow maps, probe lighting, more than one light
 // A steady frame allocates nothing: the draw lists and upload buffers keep their storage.
+// Opaque draws are grouped by shader (plain, textured, with projectors, both) to keep program
+// switches to one per kind; within a kind the nearest draw goes first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,18 +40,27 @@
 
 #include "platform/Gui.h"
 #include "platform/Math.h"
+#include "platform/Mesh.h"
 #include "platform/Renderer.h"
 #include "platform/sdl/GlCanvas.h"
 
 namespace engine {
-class Mesh;
-struct Material;
+class Camera;
+class GameObject;
+class ParticleSystem;
+class Projector;
+class TrailRenderer;
 }  // namespace engine
 
 namespace engine::sdl {
 
 class GlRenderer : public Renderer {
  public:
+  // Projectors beyond this many in a frame are not drawn.
+  static constexpr int kMaxProjectors = 4;
+  // A texture not drawn for this many frames gives its GL texture back.
+  static constexpr uint64_t kUnusedTextureFrames = 300;
+
   // Needs a current GL ES 3 context; drawable size comes from the device each frame.
   GlRenderer();
   ~GlRenderer() override;
@@ -38,7 +68,7 @@ class GlRenderer : public Renderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // False when the shaders would not build (the reason is logged).
-  bool ok() const { return meshProgram_ != 0 && guiProgram_ != 0; }
+  bool ok() const;
 
   void render(World& world, const Gui& gui) override;
 
@@ -48,10 +78,25 @@ class GlRenderer : public Renderer {
   // Reads the back buffer (as last drawn) and writes it as a PNG; false on failure.
   bool saveScreenshot(const std::string& pngPath);
 
+  // Meshes and textures with GL storage now.
+  size_t gpuMeshCount() const { return meshes_.size(); }
+  size_t gpuTextureCount() const { return textures_.size(); }
+
   // The colour the frame is cleared to: a dark arena.
   static constexpr Color kClearColor{0.06f, 0.07f, 0.10f, 1.0f};
 
  private:
+  // Shader variants of the mesh pass, as bits: sampled texture, projectors.
+  enum : uint8_t { kTextured = 1, kProjected = 2, kVariants = 4 };
+
+  struct MeshProgram {
+    unsigned id = 0;
+    int uViewProj = -1, uModel = -1, uNormalMat = -1, uColor = -1, uLightDir = -1, uUnlit = -1;
+    int uTex = -1, uProjMask = -1, uProjBox = -1, uProjColor = -1, uProjDir = -1;
+    int uProjTextured = -1;
+    std::array<int, kMaxProjectors> uProjTex{};
+    uint64_t frame = 0;  // the frame its per-frame uniforms were last set in
+  };
   struct GpuMesh {
     // The mesh uploaded here: expired when it died, so a new mesh at the same address uploads.
     std::weak_ptr<const Mesh> owner;
@@ -59,36 +104,85 @@ class GlRenderer : public Renderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     // Per sub-mesh: first index and count within the shared index buffer.
     std::vector<uint32_t> firstIndex, indexCount;
+    std::vector<Bounds> subBounds;
   };
   struct GpuTexture {
+    uint64_t serial = 0;
     uint32_t version = 0;
     unsigned id = 0;
+    bool mipmaps = false;
+    uint64_t lastUsed = 0;
   };
+  // One projector of the frame, in the form the shaders take it.
+  struct ProjectorState {
+    const Projector* projector;
+    Mat4 worldToBox, boxToWorld;
+    Vec3 forward;
+    unsigned texture;  // 0 for the disc
+  };
+  // A sub-mesh to draw, or (mesh null) a trail or particle system.
   struct Draw {
     const GpuMesh* mesh;
     int subMesh;
     const Material* material;
     Mat4 model;
-    float depth;  // view depth, for back-to-front blending
+    float key;  // opaque: how far the mesh reaches from the eye; blended: its view depth
+    uint8_t variant;
+    uint32_t projectors;  // bit i: projector i may fall on it
+    unsigned texture;
+    const TrailRenderer* trail;
+    const ParticleSystem* particles;
+    uint32_t firstIndex, indexCount;  // effects: range in the effects buffer
+    int scissor[4];                   // a spot's redraw: the pixels it may change
+  };
+  struct EffectVertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+    float u, v;  // from the middle (0, 0) to the soft rim (length 1)
   };
 
   GpuMesh& upload(const std::shared_ptr<Mesh>& mesh);
-  unsigned texture(const Texture* texture);
-  void drawMeshes(World& world, int width, int height);
+  // The GL texture of a texture, uploaded (with mipmaps when asked) if new or changed; the
+  // white pixel for none.
+  unsigned texture(const Texture* texture, bool mipmaps = false);
+  void freeUnused();
+  void collect(World& world, const Camera& camera, const Mat4& view, const Mat4& viewProjection);
+  // The window pixels (x, y, width, height) where projector p may fall on a sub-mesh within
+  // `bounds`; false when none.
+  bool spotRect(const ProjectorState& p, const Bounds& bounds, const Mat4& model,
+                const Mat4& viewProjection, int rect[4]) const;
+  // Bit i set: projector i may fall on a sub-mesh of the object within these bounds.
+  uint32_t projectorsOn(const GameObject& object, const Bounds& bounds, const Mat4& model) const;
+  void buildEffects(const Camera& camera);
+  void addTrail(const TrailRenderer& trail, Vec3 eye);
+  void addParticles(const ParticleSystem& particles, Vec3 right, Vec3 up);
+  void useMeshProgram(uint8_t variant, const Mat4& viewProjection);
+  void drawMeshes(World& world);
   void drawGui(const Gui& gui, int width, int height);
 
-  unsigned meshProgram_ = 0, guiProgram_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uNormalMat_ = -1, uColor_ = -1, uLightDir_ = -1, uUnlit_ = -1;
+  std::array<MeshProgram, kVariants> meshPrograms_{};
+  unsigned effectProgram_ = 0, guiProgram_ = 0;
+  int uEffectViewProj_ = -1;
   int uGuiRect_ = -1, uGuiScreen_ = -1, uGuiTint_ = -1, uGuiTex_ = -1;
   unsigned quadVao_ = 0, quadVbo_ = 0, whiteTexture_ = 0;
+  unsigned effectVao_ = 0, effectVbo_ = 0, effectIbo_ = 0;
+  size_t effectVboBytes_ = 0, effectIboBytes_ = 0;
+  unsigned repeatSampler_ = 0, clampSampler_ = 0;
   int width_ = 0, height_ = 0;
   int offsetX_ = 0, offsetY_ = 0;
+  uint64_t frame_ = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<float> vertexScratch_;
   std::vector<uint32_t> indexScratch_;
-  std::vector<Draw> opaque_, transparent_;
+  // Opaque surfaces a projector falls on are drawn plainly with the rest, then drawn again with
+  // the projectors within the spot's few pixels (spots_): on llvmpipe a shader pays for every
+  // instruction on every pixel, branch taken or not, so the projectors' work must stay small.
+  std::vector<Draw> opaque_, transparent_, spots_;
+  std::vector<ProjectorState> projectors_;
+  std::vector<EffectVertex> effectVertices_;
+  std::vector<uint32_t> effectIndices_;
   std::vector<GuiDraw> guiDraws_;
   std::vector<uint8_t> pixels_;
   // Built after the programs, so the GL context is current.

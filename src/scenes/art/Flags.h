@@ -1,5 +1,7 @@
 // The ten countries the player and the opponents play for: their flags, drawn from shapes, and
-// their names in both languages. Countries are numbered 1 to 10.
+// their names in both languages. Countries are numbered 1 to 10, for good (stored settings and
+// the unlocking order use the numbers): 1 China, 2 Japan, 3 South Korea, 4 Germany, 5 Sweden,
+// 6 France, 7 Brazil, 8 Egypt, 9 India, 10 United States.
 #pragma once
 
 #include <memory>

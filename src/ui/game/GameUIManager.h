@@ -1,6 +1,6 @@
-// The match scene's panel manager: opens the in-game panels and carries the flags the ball, the
-// match controller and the display share. So far it opens panels and restarts the fade-in; the
-// back key and the interface hit test come with the panels themselves.
+// The match scene's panel manager: opens the in-game panels, keeps the front-panel marker,
+// routes the back key to the panel in front, tells the paddle whether a touch is on the
+// interface, and carries the flags the ball, the match controller and the display share.
 #pragma once
 
 #include <vector>
@@ -10,8 +10,10 @@
 #include "ui/game/ShowPanel.h"
 
 namespace engine {
+class EventSystem;
+class Graphic;
 class Transform;
-}
+}  // namespace engine
 
 namespace tt {
 
@@ -39,17 +41,29 @@ class GameUIManager : public MonoSingleton<GameUIManager> {
   void showPassPanel();
   void showRevivePanel();
 
-  // Screen rectangles (pixels, origin bottom left) that take touches: a stand-in for the
-  // interface's own hit test until its elements are ray-cast targets.
-  std::vector<engine::Rect> uiRects;
+  // The panel slide: an interface element's anchored x (deactivated on arrival unless isShow),
+  // any other transform's world x. A missing transform logs "is not exist".
+  void doTransformMoveX(engine::Transform* trans, float posX, float time, bool isShow);
 
-  // Whether the current pointer lies over one of uiRects.
+  // Whether the current pointer lies over a drawn interface element that takes touches.
   bool isRaycastUI();
 
+  // Extra screen rectangles (pixels, origin bottom left) that count as interface, for scenes
+  // built without a canvas.
+  std::vector<engine::Rect> uiRects;
+
   void awake() override;
+  void onEnable() override;
+  // The back key acts on the panel in front.
+  void update() override;
 
  private:
   void _open(engine::Transform* panel, ShowPanel::Panel front, bool traceObjectName);
+
+  // The interface's event system, whose ray cast over the canvas finds the elements under a
+  // point (the canvas's graphic ray caster in one).
+  engine::EventSystem* _es = nullptr;
+  std::vector<engine::Graphic*> _hits;
 };
 
 }  // namespace tt

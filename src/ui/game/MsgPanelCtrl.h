@@ -1,5 +1,6 @@
-// The match's message banners (game start, change of service, game point, ...). So far each
-// banner is announced in the trace and remembered; the fading pictures come with the artwork.
+// The match's message banners (game start, change of service, game point, continue, next
+// opponent unlocked, all unlocked): each flashes up at full opacity and fades back, holding the
+// player's paddle tracking while it shows. Every start goes to the trace and to a record.
 #pragma once
 
 #include <array>
@@ -8,6 +9,12 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "platform/Tween.h"
+
+namespace engine {
+class Graphic;
+class Image;
+}  // namespace engine
 
 namespace tt {
 
@@ -24,6 +31,10 @@ class MsgPanelCtrl : public engine::Component {
   static constexpr size_t kBannerKinds = 6;
   // A banner's operation name, "showGameStart" and so on.
   static const char* nameOf(Banner banner);
+  // The child image that shows it, "GameStartImg" and so on.
+  static const char* imageNameOf(Banner banner);
+  // Seconds of its fade.
+  static float fadeTimeOf(Banner banner);
 
   // The banners started so far, kept without allocating: how many of each kind, and the latest
   // kRecent in order.
@@ -55,8 +66,33 @@ class MsgPanelCtrl : public engine::Component {
   void showUnLockNext();
   void showUnLockAll();
 
+  // The image of a banner (null when the panel has none).
+  engine::Image* imageOf(Banner banner) const;
+
+  void awake() override;
+
  private:
+  // Besides the image itself, the drawn children that fade with it (its caption).
+  static constexpr size_t kMaxParts = 4;
+  struct Picture {
+    engine::Image* image = nullptr;
+    std::array<engine::Graphic*, kMaxParts> parts{};
+    std::array<float, kMaxParts> partAlpha{};  // each part's own alpha at full opacity
+    size_t partCount = 0;
+    float restAlpha = 0;  // the alpha the banner rests at, between its showings
+    engine::Tween fade;
+  };
+
   void _banner(Banner banner);
+  static void _setAlpha(Picture& picture, float alpha);
+
+  engine::Image* _gameStartImg = nullptr;
+  engine::Image* _changeServiceImg = nullptr;
+  engine::Image* _gamePointImg = nullptr;
+  engine::Image* _gameContinueImg = nullptr;
+  engine::Image* _unlockAllImg = nullptr;
+  engine::Image* _unlockNextImg = nullptr;
+  std::array<Picture, kBannerKinds> _pictures{};  // by Banner
 };
 
 }  // namespace tt

@@ -15,6 +15,7 @@
 #include "scenes/FadeOverlay.h"
 #include "scenes/ItemsResource.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MenuWords.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/Flags.h"
 #include "ui/legacy/ItemBtn.h"
@@ -40,107 +41,16 @@ using engine::World;
 constexpr Vec2 kBottomLeft{0, 0};
 constexpr Vec2 kBackAt{110, 60};
 
-struct Words {
-  const char* title;
-  const char* subtitle;
+// The menu's texts, with the legacy edition's own subtitle and play button.
+struct Words : MenuWords {
   const char* play;
-  const char* challenge;
-  const char* settings;
-  const char* help;
-  const char* chooseLevel;
-  const char* novice;
-  const char* intermediate;
-  const char* hard;
-  const char* chooseOwn;
-  const char* chooseOpponent;
-  const char* back;
-  const char* sound;
-  const char* vibrate;
-  const char* follow;
-  const char* on;
-  const char* off;
-  const char* loading;
-  const char* quitQuestion;
-  const char* yes;
-  const char* no;
-  const char* helpTitle1;
-  const char* help1;
-  const char* helpTitle2;
-  const char* help2;
-  const char* tapOn;
 };
 
-constexpr Words kEnglish{
-    "TABLE TENNIS",
-    "Classic edition",
-    "PLAY",
-    "CHALLENGE",
-    "Settings",
-    "Help",
-    "Choose the difficulty",
-    "Novice",
-    "Intermediate",
-    "Hard",
-    "Choose your country",
-    "Choose your opponent",
-    "Back",
-    "Sound",
-    "Vibration",
-    "Follow camera",
-    "ON",
-    "OFF",
-    "Loading…",
-    "Leave the game?",
-    "Yes",
-    "No",
-    "How to play (1/2)",
-    "Your finger is the paddle: touch the table area and the\n"
-    "paddle stands where you point. Move it to meet the ball.\n\n"
-    "Serve with a tap a little further towards your opponent,\n"
-    "or hold the paddle back for a moment and sweep it forward.",
-    "How to play (2/2)",
-    "Let the ball bounce on your half, then hit it: where you\n"
-    "stand sets how deep it goes, a sideways move its direction.\n\n"
-    "Beat an opponent to open the next one at that difficulty.\n"
-    "11 points win the game, with a lead of 2.",
-    "Tap to continue",
-};
-
-constexpr Words kChinese{
-    "乒乓球",
-    "经典版",
-    "开始游戏",
-    "挑战模式",
-    "设置",
-    "帮助",
-    "选择难度",
-    "新手",
-    "中级",
-    "困难",
-    "选择你的国家",
-    "选择你的对手",
-    "返回",
-    "声音",
-    "振动",
-    "镜头跟随",
-    "开",
-    "关",
-    "加载中…",
-    "确定要退出游戏吗？",
-    "确定",
-    "取消",
-    "玩法说明（1/2）",
-    "手指就是球拍：触摸球台区域，球拍就会停在你指向的位置。\n"
-    "移动手指去迎接来球。\n\n"
-    "向对手方向稍远处点一下发球，\n"
-    "或者先把球拍向后停一下，再向前一扫。",
-    "玩法说明（2/2）",
-    "来球在你的半台弹起后再击球：站位决定回球的深浅，\n"
-    "左右移动决定回球的方向。\n\n"
-    "战胜一个对手，就能在该难度下解锁下一个对手。\n"
-    "先得11分且领先2分者获胜。",
-    "点击继续",
-};
+Words wordsFor(bool english) {
+  Words w{menuWords(english), english ? "PLAY" : "开始游戏"};
+  w.subtitle = english ? "Classic edition" : "经典版";
+  return w;
+}
 
 // A screen-sized element stretched over its parent.
 engine::RectTransform& layer(World& world, const char* name, Transform& parent) {
@@ -233,7 +143,7 @@ void countryList(World& world, Transform& list, int which, bool english) {
 
 void buildLegacyMenuScene(World& world) {
   const bool english = GameData::IsEN;
-  const Words& w = english ? kEnglish : kChinese;
+  const Words w = wordsFor(english);
   ensureFadeOverlay(world);
   provideItems(engine::textResources());
 

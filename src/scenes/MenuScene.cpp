@@ -12,6 +12,7 @@
 #include "platform/World.h"
 #include "scenes/FadeOverlay.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MenuWords.h"
 #include "scenes/SoundBank.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/Flags.h"
@@ -37,116 +38,6 @@ using engine::World;
 constexpr Vec2 kBottomLeft{0, 0};
 // Back buttons sit in the bottom-left corner; tall screens move them to (80, 50).
 constexpr Vec2 kBackAt{110, 60};
-
-// The texts of one language.
-struct Words {
-  const char* title;
-  const char* subtitle;
-  const char* start;
-  const char* challenge;
-  const char* settings;
-  const char* help;
-  const char* chooseLevel;
-  const char* novice;
-  const char* intermediate;
-  const char* hard;
-  const char* chooseOwn;
-  const char* chooseOpponent;
-  const char* back;
-  const char* sound;
-  const char* vibrate;
-  const char* follow;
-  const char* on;
-  const char* off;
-  const char* loading;
-  const char* quitQuestion;
-  const char* yes;
-  const char* no;
-  const char* helpTitle1;
-  const char* help1;
-  const char* helpTitle2;
-  const char* help2;
-  const char* tapOn;
-};
-
-constexpr Words kEnglish{
-    "TABLE TENNIS",
-    "A rally at your fingertip",
-    "START",
-    "CHALLENGE",
-    "Settings",
-    "Help",
-    "Choose the difficulty",
-    "Novice",
-    "Intermediate",
-    "Hard",
-    "Choose your country",
-    "Choose your opponent",
-    "Back",
-    "Sound",
-    "Vibration",
-    "Follow camera",
-    "ON",
-    "OFF",
-    "Loading…",
-    "Leave the game?",
-    "Yes",
-    "No",
-    "How to play (1/2)",
-    "Your finger is the paddle: touch the table area and the paddle\n"
-    "stands where you point. Move it to meet the ball.\n\n"
-    "Serve with a tap: lift your finger and touch again a little\n"
-    "further towards your opponent.\n"
-    "Or serve with a swipe: hold the paddle back for a moment,\n"
-    "then sweep it forward.",
-    "How to play (2/2)",
-    "Let the ball bounce on your half, then hit it: where you stand\n"
-    "sets how deep it goes; a sideways move sends it left or right.\n\n"
-    "Spin: when your spin meter is a third full, tap twice quickly\n"
-    "for a spinning return that curves away.\n\n"
-    "Rules: 11 points wins the game with a lead of 2; the serve\n"
-    "changes every 2 points (every point from 10-10). A ball that\n"
-    "misses the table or never bounces on your side is a point.",
-    "Tap to continue",
-};
-
-constexpr Words kChinese{
-    "乒乓球",
-    "指尖上的乒乓球大赛",
-    "开始比赛",
-    "挑战模式",
-    "设置",
-    "帮助",
-    "选择难度",
-    "新手",
-    "中级",
-    "困难",
-    "选择你的国家",
-    "选择你的对手",
-    "返回",
-    "声音",
-    "振动",
-    "镜头跟随",
-    "开",
-    "关",
-    "加载中…",
-    "确定要退出游戏吗？",
-    "确定",
-    "取消",
-    "玩法说明（1/2）",
-    "手指就是球拍：触摸球台区域，球拍就会停在你指向的位置。\n"
-    "移动手指去迎接来球。\n\n"
-    "点击发球：抬起手指，再向对手方向稍远处点一下。\n"
-    "滑动发球：先把球拍向后停一下，再向前一扫。",
-    "玩法说明（2/2）",
-    "来球在你的半台弹起后再击球：站位决定回球的深浅，\n"
-    "击球瞬间左右移动可以把球打向左边或右边。\n\n"
-    "旋转球：旋转能量槽达到三分之一时，快速连点两下，\n"
-    "打出会拐弯的旋转球。\n\n"
-    "规则：先得11分且领先2分者获胜；每2分换发球，\n"
-    "10平后每1分换发球。球未落台或未在本方弹起即失分。",
-    "点击继续",
-};
 
 // A panel: an element the size of the screen, placed off to the right until it first slides in.
 engine::RectTransform& panel(World& world, const char* name, Transform& canvas, float startX,
@@ -185,7 +76,7 @@ void flagGrid(World& world, Transform& parent, bool english,
 
 void buildMenuScene(World& world, SceneLanguage language) {
   const bool english = language == SceneLanguage::English;
-  const Words& w = english ? kEnglish : kChinese;
+  const MenuWords& w = menuWords(english);
   ensureFadeOverlay(world);
   buildAudioController(world);
 

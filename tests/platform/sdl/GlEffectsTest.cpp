@@ -22,43 +22,15 @@
 #include "platform/MeshPrimitives.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "support/Offscreen.h"
 
 namespace engine::sdl {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using tt::test::kAddressSanitizer;
+using tt::test::OffscreenDriver;
 
 constexpr int kWidth = 320, kHeight = 180;
-
-// Asks SDL for its offscreen driver while it lives, then puts the environment back.
-class OffscreenDriver {
- public:
-  OffscreenDriver() {
-    if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v, had_ = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-  ~OffscreenDriver() {
-    if (had_) {
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
-  }
-
- private:
-  std::string previous_;
-  bool had_ = false;
-};
 
 using Rgb = std::array<int, 3>;
 

@@ -13,42 +13,13 @@
 #include "platform/Engine.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/Scenes.h"
+#include "support/Offscreen.h"
 
 namespace engine::sdl {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// Asks SDL for its offscreen driver for one test and puts the environment back after it, so
-// later tests (and the executables they start) see the environment they were given.
-class OffscreenDriver {
- public:
-  OffscreenDriver() {
-    if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v, had_ = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-  ~OffscreenDriver() {
-    if (had_) {
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
-  }
-
- private:
-  std::string previous_;
-  bool had_ = false;
-};
+using tt::test::kAddressSanitizer;
+using tt::test::OffscreenDriver;
 
 TEST(GlRenderer, ClassicSceneShowsTheBlueTable) {
   // Mesa's drivers keep allocations past exit that LeakSanitizer would count against the suite.

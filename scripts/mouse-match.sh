@@ -59,17 +59,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number; -noreset keeps the server up between xdotool's connections.
-display=""
-for n in $(seq 90 150); do
-  if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
-    display=":$n"
-    break
-  fi
-done
-[[ -n "$display" ]] || { echo "mouse-match: no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# The server picks a free display itself (-displayfd), so runs side by side never collide;
+# -noreset keeps it up between xdotool's connections.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s "$work/display" ]] && break
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "mouse-match: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+display=":$(head -n1 "$work/display")"
 export DISPLAY="$display"
 for _ in $(seq 100); do
   xdotool getmouselocation >/dev/null 2>&1 && break

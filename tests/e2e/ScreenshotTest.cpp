@@ -33,24 +33,15 @@
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/MatchScene.h"
 #include "scenes/Scenes.h"
+#include "support/Offscreen.h"
 
 namespace tt {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 using engine::Vec2;
 using engine::Vec3;
+using test::kAddressSanitizer;
+using test::OffscreenDriver;
 using T = scenes::TableLayout;
 
 constexpr int kWidth = 1280, kHeight = 720;
@@ -66,26 +57,6 @@ bool ballOrange(Rgb c) {
   return c.r > 110 && c.g * 10 > c.r * 4 && c.g * 10 < c.r * 9 && c.b * 2 < c.r;
 }
 int brightness(Rgb c) { return c.r + c.g + c.b; }
-
-// Asks SDL for its offscreen driver for one test and puts the environment back after it.
-class OffscreenDriver {
- public:
-  OffscreenDriver() {
-    if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v, had_ = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-  ~OffscreenDriver() {
-    if (had_) {
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
-  }
-
- private:
-  std::string previous_;
-  bool had_ = false;
-};
 
 // A classic match played by the bot at the headless front end's steady 60 frames a second, in
 // an offscreen window whose GL renderer draws only the frames a test asks to see: the same

@@ -93,6 +93,14 @@ void MsgPanelCtrl::showGameContinue() { _banner(Banner::GameContinue); }
 void MsgPanelCtrl::showUnLockNext() { _banner(Banner::UnLockNext); }
 void MsgPanelCtrl::showUnLockAll() { _banner(Banner::UnLockAll); }
 
+void MsgPanelCtrl::lateUpdate() {
+  if (!_warning) return;
+  for (const Picture& p : _pictures)
+    if (p.fade.isActive()) return;
+  _warning = false;
+  GameUIManager::Instance().isShowWarning = false;
+}
+
 void MsgPanelCtrl::_setAlpha(Picture& picture, float alpha) {
   picture.image->color.a = alpha;
   for (size_t i = 0; i < picture.partCount; ++i)
@@ -111,6 +119,7 @@ void MsgPanelCtrl::_banner(Banner banner) {
   if (!p.image) return;
 
   GameUIManager::Instance().isShowWarning = true;
+  _warning = true;
   // The same banner again while it fades starts over and still ends at its resting alpha.
   if (p.fade.isActive())
     p.fade.kill();

@@ -70,6 +70,9 @@ class MsgPanelCtrl : public engine::Component {
   engine::Image* imageOf(Banner banner) const;
 
   void awake() override;
+  // A banner whose fade was cut short (the end of a rally kills every tween) has ended too: the
+  // warning it raised must not hold the paddle for good.
+  void lateUpdate() override;
 
  private:
   // Besides the image itself, the drawn children that fade with it (its caption).
@@ -93,6 +96,7 @@ class MsgPanelCtrl : public engine::Component {
   engine::Image* _unlockAllImg = nullptr;
   engine::Image* _unlockNextImg = nullptr;
   std::array<Picture, kBannerKinds> _pictures{};  // by Banner
+  bool _warning = false;  // a banner of ours raised the warning and may still owe its clear
 };
 
 }  // namespace tt

@@ -87,5 +87,18 @@ TEST_F(MsgPanelCtrlTest, TheStartBannerHoldsTheTrackingUntilItHasFaded) {
   EXPECT_EQ(serves[0].str("by"), "player");
 }
 
+// The end of a rally kills every tween, a banner's fade with them: its warning goes too, so the
+// paddle is not held for the rest of the match.
+TEST_F(MsgPanelCtrlTest, ABannerCutShortStillReleasesThePaddle) {
+  start("SCENE_CLASSIC_EN");
+  ASSERT_TRUE(frameUntil([&] { return !ui().isShowWarning; }, 200));
+  msg().showChangeService();
+  frame(5);
+  ASSERT_TRUE(ui().isShowWarning);
+  engine_.tweens().killAll();
+  frame(1);
+  EXPECT_FALSE(ui().isShowWarning);
+}
+
 }  // namespace
 }  // namespace tt

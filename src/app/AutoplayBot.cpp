@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "ball/BallController.h"
 #include "match/GameController.h"
@@ -13,7 +11,6 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
-#include "platform/Services.h"
 
 namespace tt::app {
 namespace {
@@ -78,25 +75,6 @@ void AutoplayBot::planServe() {
 }
 
 void AutoplayBot::beforeFrame() {
-  static bool scanned = false;
-  if (getenv("BOTSCAN") && !scanned && engine::Camera::main()) {
-    scanned = true;
-    engine::Camera* cam = engine::Camera::main();
-    int miss = 0, total = 0; static int blocks[18][32] = {};
-    for (float y = 0; y < 720; y += 1.0f)
-      for (float x = 0; x < 1280; x += 1.0f) {
-        engine::RaycastHit hit;
-        ++total;
-        if (!engine::physics().raycast(cam->screenPointToRay({x, y}), hit, 20.0f, 2048u)) {
-          ++miss;
-          blocks[int(y) / 40][int(x) / 40]++;
-        }
-      }
-    fprintf(stderr, "misses %d of %d\n", miss, total);
-    for (int by = 17; by >= 0; --by) { for (int bx = 0; bx < 32; ++bx) fprintf(stderr, "%5d", blocks[by][bx]); fprintf(stderr, "\n"); }
-    engine::RaycastHit hit;
-    fprintf(stderr, "405.9: %d\n", (int)engine::physics().raycast(cam->screenPointToRay({405.9f, 236.5f}), hit, 1000.0f, 2048u));
-  }
   GameController* game = GameController::instance.get();
   BallController* ball = BallController::instance.get();
   if (!game || !ball || GameState::state != GameState::State::inGame) {
@@ -165,8 +143,6 @@ void AutoplayBot::playRally() {
   BallController* ball = BallController::instance.get();
   const engine::Vec3 b = ball->transform().position();
   const engine::Vec3 v = ball->rig ? ball->rig->velocity() : engine::Vec3(0);
-  if (getenv("BOTDBG")) { const GameObject* pl = engine_.world().find("Player"); auto pp = pl->transform().localPosition();
-    fprintf(stderr, "ball %.3f %.3f %.3f v %.2f %.2f %.2f paddle %.3f %.3f want %.3f %.3f finger %.1f %.1f down %d\n", b.x,b.y,b.z,v.x,v.y,v.z, pp.x, pp.z, paddle_.x, paddle_.y, finger_.x, finger_.y, down_); }
   // The ball meets the paddle's volume at its front face, a little before the paddle's depth.
   constexpr float kFaceZ = kHitZ + 0.17f;
   const bool coming = v.z < -0.1f && b.z > kFaceZ - 0.1f && !BallController::Is_MoveUpDown;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "match/GameState.h"
 #include "platform/Device.h"
 #include "platform/Preferences.h"
 #include "scenes/art/Flags.h"
@@ -168,44 +170,57 @@ class DoubleTapSpinTest : public GamePanelCtrlTest,
 
 TEST_P(DoubleTapSpinTest, ArmsASpinReturnInClassicAndOnlyFlashesInChallenge) {
   const bool challenge = std::string(GetParam()).find("CHALLENGE") != std::string::npos;
-  engine_.random().setSeed(11);
-  start(GetParam());
-  app::AutoplayBot bot(engine_, 1.0f, 11);
+  // Matches with the bot, one seed after another, until a rally runs long enough to fill the
+  // meter past a third with the ball going away from the player.
+  uint32_t seed = 11;
+  std::unique_ptr<app::AutoplayBot> bot;
+  auto restart = [&] {
+    engine_.random().setSeed(static_cast<int32_t>(seed));
+    start(GetParam());
+    bot = std::make_unique<app::AutoplayBot>(engine_, 1.0f, seed);
+    ++seed;
+  };
   auto play = [&] {
-    bot.beforeFrame();
+    bot->beforeFrame();
     frame();
   };
-  // A rally long enough to fill the meter past a third, with the ball going away from the player.
-  bool ready = false;
-  for (int i = 0; i < 20000 && !ready; ++i) {
-    play();
-    ready = ui().isPlayerSpin && BallController::Move_dir_forward && !gc().Player_SpinMode_On &&
-            engine_.input().touchCount() > 0;
-  }
-  ASSERT_TRUE(ready) << "no rally filled the player's meter";
-  const float before = display().playerSpinValue;
-  const Vec2 finger = engine_.input().getTouch(0).position;
-  trace_.clear();
-  for (auto type : {engine::InputEvent::Type::TouchUp, engine::InputEvent::Type::TouchDown,
-                    engine::InputEvent::Type::TouchUp, engine::InputEvent::Type::TouchDown}) {
-    engine_.input().push({type, finger});
-    frame();
-  }
-  EXPECT_EQ(gc().Player_SpinMode_On, !challenge);
-  EXPECT_TRUE(shows("GamePanel/PlayerInfoBG/PlayerSpin/SpinFlag"));
-  EXPECT_LT(display().playerSpinValue, before + 0.1f * 4 * kFrame) << "the tap took some meter";
-  frame(40);  // 0.625 s: the marker has gone again
-  EXPECT_FALSE(shows("GamePanel/PlayerInfoBG/PlayerSpin/SpinFlag"));
-
-  // The bot takes over again; the player's next return shows whether it carried spin.
+  restart();
+  // The opponent may miss the shot the taps were made in; then the next long rally is tried.
   std::string spin;
-  for (int i = 0; i < 600 && spin.empty(); ++i) {
-    play();
-    for (const auto& h : trace_.of("hit"))
-      if (h.str("by") == "player") spin = h.raw("spin");
-    if (!trace_.of("point").empty()) break;
+  for (int attempt = 0; attempt < 20 && spin.empty(); ++attempt) {
+    bool ready = false;
+    for (int i = 0; i < 200000 && !ready; ++i) {
+      if (GameState::state != GameState::State::inGame &&
+          GameState::state != GameState::State::reset)
+        restart();
+      play();
+      ready = ui().isPlayerSpin && BallController::Move_dir_forward && !gc().Player_SpinMode_On &&
+              engine_.input().touchCount() > 0;
+    }
+    ASSERT_TRUE(ready) << "no rally filled the player's meter";
+    const float before = display().playerSpinValue;
+    const Vec2 finger = engine_.input().getTouch(0).position;
+    trace_.clear();
+    for (auto type : {engine::InputEvent::Type::TouchUp, engine::InputEvent::Type::TouchDown,
+                      engine::InputEvent::Type::TouchUp, engine::InputEvent::Type::TouchDown}) {
+      engine_.input().push({type, finger});
+      frame();
+    }
+    EXPECT_EQ(gc().Player_SpinMode_On, !challenge);
+    EXPECT_TRUE(shows("GamePanel/PlayerInfoBG/PlayerSpin/SpinFlag"));
+    EXPECT_LT(display().playerSpinValue, before + 0.1f * 4 * kFrame) << "the tap took some meter";
+    frame(40);  // 0.625 s: the marker has gone again
+    EXPECT_FALSE(shows("GamePanel/PlayerInfoBG/PlayerSpin/SpinFlag"));
+
+    // The bot takes over again; the player's next return shows whether it carried spin.
+    for (int i = 0; i < 600 && spin.empty(); ++i) {
+      play();
+      for (const auto& h : trace_.of("hit"))
+        if (h.str("by") == "player") spin = h.raw("spin");
+      if (!trace_.of("point").empty()) break;
+    }
   }
-  ASSERT_FALSE(spin.empty()) << "the rally ended before the player's next return";
+  ASSERT_FALSE(spin.empty()) << "no rally went on to the player's next return";
   EXPECT_EQ(spin, challenge ? "false" : "true");
 }
 

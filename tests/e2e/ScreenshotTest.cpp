@@ -192,7 +192,8 @@ TEST(MatchScreenshot, TableBallAndShadowShowWhereTheCameraProjectsThem) {
                               {-0.6f, T::topY, 1.35f}, {0.6f, T::topY, 1.35f}};
   int checkedFrames = 0, shadowFrames = 0;
   long lastChecked = -100;
-  while (checkedFrames < 4) {
+  // At least four frames, and more (up to sixteen) until one has the ball clear of its shadow.
+  while (checkedFrames < 4 || (shadowFrames == 0 && checkedFrames < 16)) {
     ASSERT_TRUE(match.playUntil([&] {
       return match.frames() - lastChecked > 40 && ballInClearFlight();
     })) << "the match ended after "

@@ -1,6 +1,8 @@
 // Painting the interface: canvas images and texts and the immediate pass's texts as quads.
 #include "platform/sdl/GlCanvas.h"
 
+#include "platform/sdl/GlProgram.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GLES3/gl3.h>
 
@@ -40,46 +42,6 @@ void main() {
   fragColor = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage) * uColor;
 }
 )";
-
-GLuint compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    logError(std::string("interface shader does not compile: ") + log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint link() {
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  GLuint program = 0;
-  if (vs && fs) {
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[1024] = {};
-      glGetProgramInfoLog(program, sizeof log, nullptr, log);
-      logError(std::string("interface shaders do not link: ") + log);
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
-  return program;
-}
 
 // The GL state the painter changes, read at the start of a call and put back at its end, so
 // the renderer's passes before and after see what they left.
@@ -142,7 +104,7 @@ float alignedStart(float start, float length, float size, int align) {
 
 GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
     : text_(std::move(latinFont), std::move(cjkFont)) {
-  program_ = link();
+  program_ = linkProgram(kVertex, kFragment, "interface");
   if (program_) {
     uRect_ = glGetUniformLocation(program_, "uRect");
     uUv_ = glGetUniformLocation(program_, "uUv");

@@ -2,6 +2,8 @@
 // quads, in OpenGL ES 3.
 #include "platform/sdl/GlRenderer.h"
 
+#include "platform/sdl/GlProgram.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GLES3/gl3.h>
 #include <stb_image_write.h>
@@ -163,48 +165,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uTint; }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "tabletennis: shader does not compile: %s\n", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    std::fprintf(stderr, "tabletennis: shaders do not link: %s\n", log);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
-
 // Light falls from above, slightly from the player's side and the right.
 const Vec3 kTowardsLight = glm::normalize(Vec3(0.35f, 1.0f, -0.45f));
 const Material kDefaultMaterial{"", Color{1.0f, 0.0f, 1.0f, 1.0f}, nullptr, false, false};
@@ -243,7 +203,7 @@ GlRenderer::GlRenderer() {
                                 ((v & kTextured) ? "1" : "0") + "\n#define PROJECTED " +
                                 ((v & kProjected) ? "1" : "0") + "\n";
     MeshProgram& p = meshPrograms_[v];
-    p.id = link((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str());
+    p.id = linkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str(), "3D");
     if (!p.id) continue;
     p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
     p.uModel = glGetUniformLocation(p.id, "uModel");
@@ -266,9 +226,9 @@ GlRenderer::GlRenderer() {
       glUniform1i(p.uProjTex[static_cast<size_t>(i)], 1 + i);
     }
   }
-  effectProgram_ = link(kEffectVertex, kEffectFragment);
+  effectProgram_ = linkProgram(kEffectVertex, kEffectFragment, "3D");
   if (effectProgram_) uEffectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
-  guiProgram_ = link(kGuiVertex, kGuiFragment);
+  guiProgram_ = linkProgram(kGuiVertex, kGuiFragment, "3D");
   if (guiProgram_) {
     uGuiRect_ = glGetUniformLocation(guiProgram_, "uRect");
     uGuiScreen_ = glGetUniformLocation(guiProgram_, "uScreen");

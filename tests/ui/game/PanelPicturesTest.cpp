@@ -14,41 +14,14 @@
 #include "app/AutoplayBot.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "support/Offscreen.h"
 #include "ui/game/MatchUiTest.h"
 
 namespace tt {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-// SDL's offscreen driver for one test; the environment is put back afterwards.
-class OffscreenDriver {
- public:
-  OffscreenDriver() {
-    if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v, had_ = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  }
-  ~OffscreenDriver() {
-    if (had_)
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
-    else
-      unsetenv("SDL_VIDEODRIVER");
-  }
-
- private:
-  std::string previous_;
-  bool had_ = false;
-};
+using test::kAddressSanitizer;
+using test::OffscreenDriver;
 
 class PanelPicturesTest : public test::MatchUiTest {
  protected:

@@ -562,7 +562,7 @@ void AutoplayBot::commit(const Contact& apex, float apexDepth) {
     if (std::fabs(d - apexDepth) < 0.05f) continue;
     const Contact c = findContact(d, shot_.misread);
     if (!c.found || c.margin < 0.04f) continue;
-    const float reach = std::fabs(d - paddle_.y) / handStep();
+    const float reach = glm::length(Vec2(c.paddleX, d) - paddle_) / handStep();
     if (static_cast<float>(c.framesAhead - kSweepFrames) < reach + 1.0f) continue;
     const float clear = bestLanding(c, d, landX);
     if (clear > best + 0.02f) {

@@ -72,7 +72,10 @@ class AutoplayBot {
   // The flight of the ball coming at the player, step by step, into path_; false when no bounce
   // on the player's half lies ahead (it is not the player's ball to play).
   bool predictIncoming();
+  // The paddle's depth where the bounced ball is highest, short of the table's end.
   float chooseDepth() const;
+  // Where to stand at `depth` so the ball passes through the middle of the tilted paddle, and
+  // when and where it meets it; `misread` shifts the line the bot believes the ball is on.
   Contact findContact(float depth, float misread) const;
   // Fixes this shot's depth and sweep once the contact is near.
   void commit(const Contact& apex, float apexDepth);
@@ -87,6 +90,7 @@ class AutoplayBot {
   // How clear of the opponent's paddle a return to (x, z) from the contact passes; negative when
   // the paddle meets it.
   float returnClearance(const Contact& c, float landX, float landZ) const;
+  // Where the opponent's paddle will be in `seconds`, from how it has been moving.
   float enemyXAhead(float seconds) const;
 
   engine::Engine& engine_;

@@ -260,10 +260,12 @@ void buildMatchScene(World& world, MatchKind kind, SceneLanguage language) {
 
   GameObject& touch = world.createObject("TouchSurface");
   touch.layer = kTouchLayer;
-  touch.transform().setLocalPosition({0, 1.55f, 0.5f});
+  // Top at y 1.555 as before, but 0.2 thick: Bullet's convex-cast ray test misses a 1 cm slab
+  // at about one pixel in twenty, and a missed ray puts the paddle over the table.
+  touch.transform().setLocalPosition({0, 1.455f, 0.5f});
   auto& touchBox = touch.addComponent<engine::BoxCollider>();
   touchBox.isTrigger = true;
-  touchBox.setSize({40.0f, 0.01f, 40.0f});
+  touchBox.setSize({40.0f, 0.2f, 40.0f});
 
   world.createObject("Init_point_Player").transform().setLocalPosition({0, 1.45f, -0.5f});
   world.createObject("Init_point_Enemy").transform().setLocalPosition({0, 1.45f, 1.75f});

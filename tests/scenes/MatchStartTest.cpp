@@ -2,10 +2,16 @@
 // is set up) starts clean: the ball made at the world origin awards no point.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/GameData.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "platform/SceneManager.h"
+#include "platform/Services.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MatchScene.h"
 #include "scenes/Scenes.h"
 #include "support/TraceRecorder.h"
 
@@ -26,6 +32,38 @@ TEST(MatchStartTest, AMatchLoadedLateAwardsNoPointBeforeItsFirstServe) {
     EXPECT_EQ(trace.count("point"), 0) << dt;
     EXPECT_EQ(trace.count("setup"), 1) << dt;
   }
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// Every screen point whose ray meets the touch height within the paddle's reach finds the touch
+// surface: a missed ray would put the paddle over the table.
+TEST(MatchStartTest, TheTouchSurfaceTakesEveryRayOverThePaddlesReach) {
+  engine::Engine engine;
+  scenes::registerAll(engine.scenes());
+  GameData::Init();
+  engine.scenes().loadSceneNow("SCENE_CLASSIC_EN");
+  engine.frame(1.0f / 60);
+  const engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  int checked = 0, missed = 0;
+  for (int y = 0; y < 720; y += 3)
+    for (int x = 0; x < 1280; x += 3) {
+      const engine::Ray ray = camera->screenPointToRay({float(x), float(y)});
+      if (ray.direction.y >= 0) continue;
+      const float t = (1.555f - ray.origin.y) / ray.direction.y;
+      const engine::Vec3 p = ray.origin + ray.direction * t;
+      if (std::abs(p.x) >= 1.3f || p.z <= -1.2f || p.z >= 0.5f) continue;
+      ++checked;
+      engine::RaycastHit hit;
+      if (!engine::physics().raycast(ray, hit, 1000.0f, 1u << scenes::kTouchLayer)) ++missed;
+    }
+  EXPECT_GT(checked, 10000);
+  EXPECT_EQ(missed, 0) << "of " << checked;
 }
 
 }  // namespace

@@ -6,16 +6,14 @@
 #include "platform/Device.h"
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
-#include "platform/Handle.h"
 #include "platform/HostServices.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/Services.h"
 #include "platform/Trace.h"
 #include "platform/Transform.h"
-#include "platform/Tween.h"
 #include "presentation/SceneFadeIn.h"
+#include "ui/PanelSlide.h"
 #include "ui/game/GamePanelCtrl.h"
 #include "ui/game/PausePanelCtrl.h"
 #include "ui/game/RevivePanelCtrl.h"
@@ -86,19 +84,7 @@ void GameUIManager::showRevivePanel() { _open(revivePanel, ShowPanel::Panel::Rev
 
 void GameUIManager::doTransformMoveX(engine::Transform* trans, float posX, float time,
                                      bool isShow) {
-  if (!trans) {
-    engine::logError("is not exist");
-    return;
-  }
-  engine::GameObject& object = trans->gameObject();
-  if (engine::RectTransform* rect = object.getComponent<engine::RectTransform>()) {
-    const engine::Handle<engine::GameObject> target(object);
-    engine::tweens().anchorMoveX(*rect, posX, time).onComplete([target, isShow] {
-      if (engine::GameObject* o = target.get()) o->setActive(isShow);
-    });
-    return;
-  }
-  engine::tweens().moveX(*trans, posX, time);
+  slidePanelX(trans, posX, time, isShow);
 }
 
 bool GameUIManager::isRaycastUI() {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "match/GameState.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessFrontEnd.h"
+#include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/Scenes.h"
 
@@ -71,7 +73,9 @@ void BM_WindowRallyFrameRate(benchmark::State& state) {
   tt::scenes::registerAll(engine.scenes());
   engine::sdl::SdlFrontEnd window(engine);
   std::string error;
-  if (!window.open(kWidth, kHeight, &error)) {
+  int width = kWidth, height = kHeight;
+  if (const char* size = std::getenv("TT_BENCH_SIZE")) std::sscanf(size, "%dx%d", &width, &height);
+  if (!window.open(width, height, &error)) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
@@ -117,6 +121,8 @@ void BM_WindowRallyFrameRate(benchmark::State& state) {
   Phases p;
   const double cpuStart = processCpuSeconds();
   std::vector<double> frameTimes;
+  long partialFrames = 0;
+  double repaintShare = 0;
   frameTimes.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     const bool rally = inRally();
@@ -140,8 +146,14 @@ void BM_WindowRallyFrameRate(benchmark::State& state) {
     p.fixedSteps += t.fixedSteps;
     if (rally) ++p.rallyFrames;
     frameTimes.push_back(total);
+    if (window.renderer().lastFrameWasPartial()) ++partialFrames;
+    repaintShare += window.renderer().lastRepaintShare();
   }
   const double cpu = processCpuSeconds() - cpuStart;
+  state.counters["layer_draws"] = static_cast<double>(window.renderer().staticLayerDraws());
+  state.counters["partial_share"] =
+      static_cast<double>(partialFrames) / static_cast<double>(frameTimes.size());
+  state.counters["repaint_share"] = repaintShare / static_cast<double>(frameTimes.size());
   if (frameTimes.empty()) return;
 
   const double n = static_cast<double>(frameTimes.size());
@@ -167,6 +179,15 @@ void BM_WindowRallyFrameRate(benchmark::State& state) {
   state.SetLabel(glRenderer + ", LP_NUM_THREADS=" + (threads ? threads : "?") + ", " +
                  (driver ? driver : "?"));
 }
-BENCHMARK(BM_WindowRallyFrameRate)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMillisecond);
+// TT_BENCH_FRAMES=N measures N frames instead of 3000 (quicker comparisons while tuning).
+long measuredFrames() {
+  const char* v = std::getenv("TT_BENCH_FRAMES");
+  const long n = v ? std::strtol(v, nullptr, 10) : 0;
+  return n > 0 ? n : 3000;
+}
+BENCHMARK(BM_WindowRallyFrameRate)
+    ->Iterations(measuredFrames())
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,6 +86,9 @@ class MeshRenderer : public Component {
   bool receiveShadows = true;
   bool useLightProbes = true;
   bool useReflectionProbes = true;
+  // Scenery that stays put: a renderer may keep its picture from frame to frame and redraw it
+  // only when the view or the scenery itself changes (it checks, so a mistake costs time only).
+  bool isStatic = false;
 
   // The first material, or null when there is none.
   std::shared_ptr<Material> sharedMaterial() const {

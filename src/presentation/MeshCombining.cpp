@@ -42,6 +42,7 @@ void combineChildMeshes(engine::GameObject& object) {
   renderer->receiveShadows = false;
   renderer->useLightProbes = false;
   renderer->useReflectionProbes = false;
+  renderer->isStatic = true;  // merged scenery stays put
 }
 
 }  // namespace tt

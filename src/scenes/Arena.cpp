@@ -376,7 +376,9 @@ class HallBuilder {
       const MaterialRef& m = part == Part::Floor ? floor_ : (part == Part::Lamps ? lamps_ : lit_);
       engine::GameObject& o = world.createObject(kPartNames[p], &root.transform());
       o.addComponent<engine::MeshFilter>().sharedMesh = std::move(merged);
-      o.addComponent<engine::MeshRenderer>().sharedMaterials = {m};
+      auto& renderer = o.addComponent<engine::MeshRenderer>();
+      renderer.sharedMaterials = {m};
+      renderer.isStatic = true;  // the hall never moves: its picture can be kept
       ++stats.parts;
     }
     // The match asks for the merge once it has chosen the court's colour.

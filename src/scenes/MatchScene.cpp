@@ -104,6 +104,9 @@ void buildTable(World& world) {
     for (float z : {T::nearZ + 0.15f, T::farZ - 0.15f})
       meshObject(world, &table.transform(), "TableLeg", {x, (T::topY - T::thickness) * 0.5f, z},
                  engine::makeBoxMesh({0.05f, T::topY - T::thickness, 0.05f}), dark);
+  // The table never moves: the window may keep its picture from frame to frame.
+  for (engine::Transform* piece : table.transform().children())
+    if (auto* r = piece->gameObject().getComponent<engine::MeshRenderer>()) r->isStatic = true;
 }
 
 // The fault-judging band around the table (floor up to the table top) and, beyond it, the
@@ -256,7 +259,9 @@ void buildMatchScene(World& world, MatchKind kind, SceneLanguage language) {
   plane.addComponent<engine::MeshFilter>().sharedMesh = engine::makePlaneMesh({9.0f, 11.0f}, 4);
   plane.transform().setLocalPosition({0, 0, 0.6f});
   const auto floors = floorMaterials();
-  plane.addComponent<engine::MeshRenderer>().sharedMaterials = {floors[0]};
+  auto& floor = plane.addComponent<engine::MeshRenderer>();
+  floor.sharedMaterials = {floors[0]};
+  floor.isStatic = true;
 
   GameObject& touch = world.createObject("TouchSurface");
   touch.layer = kTouchLayer;

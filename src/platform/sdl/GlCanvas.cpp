@@ -184,27 +184,55 @@ void GlCanvas::begin(int width, int height) {
   glBindVertexArray(vao_);
 }
 
-void GlCanvas::quad(Rect pixels, Rect texCoords, Color color, unsigned texture, bool coverage) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1f(uCoverage_, coverage ? 1.0f : 0.0f);
-  glUniform4f(uRect_, pixels.x, pixels.y, pixels.width, pixels.height);
-  glUniform4f(uUv_, texCoords.x, texCoords.y, texCoords.width, texCoords.height);
-  glUniform4f(uColor_, color.r, color.g, color.b, color.a);
+void GlCanvas::quad(const Quad& q) {
+  glBindTexture(GL_TEXTURE_2D, q.texture);
+  glUniform1f(uCoverage_, q.coverage ? 1.0f : 0.0f);
+  glUniform4f(uRect_, q.pixels.x, q.pixels.y, q.pixels.width, q.pixels.height);
+  glUniform4f(uUv_, q.texCoords.x, q.texCoords.y, q.texCoords.width, q.texCoords.height);
+  glUniform4f(uColor_, q.color.r, q.color.g, q.color.b, q.color.a);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void GlCanvas::paintText(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
-                         Color color) {
+void GlCanvas::textQuad(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
+                        Color color, std::vector<Quad>& out) {
   const TextTexture* t = text_.get(text, fontPixels, alignX);
   if (t == nullptr) return;
   const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
   const float x = alignedStart(rect.x, rect.width, w, alignX);
   const float y = alignedStart(rect.y, rect.height, h, alignY);
   // The texture's rows run from the top, the quad's v from the bottom.
-  quad({x, y, w, h}, {0, 1, 1, -1}, color, t->id, true);
+  out.push_back({{x, y, w, h}, {0, 1, 1, -1}, color, t->id, true});
 }
 
-void GlCanvas::draw(int width, int height) {
+void GlCanvas::build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& out) {
+  for (const CanvasDraw& d : draws) {
+    if (d.kind == CanvasDraw::Kind::Text) {
+      if (d.text != nullptr)
+        textQuad(*d.text, d.rect, d.fontPixels, d.alignX, d.alignY, d.color, out);
+      continue;
+    }
+    const Rect& f = d.fillRect;
+    const Rect part{d.rect.x + f.x * d.rect.width, d.rect.y + f.y * d.rect.height,
+                    f.width * d.rect.width, f.height * d.rect.height};
+    if (!(part.width > 0.0f) || !(part.height > 0.0f)) continue;
+    if (d.texture == nullptr) {
+      out.push_back({part, {0, 0, 1, 1}, d.color, white_, false});
+      continue;
+    }
+    const unsigned id = sprite(d.texture);
+    // Rows were uploaded from the top, so GL's t runs down the picture while v runs up.
+    out.push_back({part, {d.uv.x, 1.0f - d.uv.y, d.uv.width, -d.uv.height}, d.color, id, false});
+  }
+}
+
+void GlCanvas::drawQuads(const std::vector<Quad>& quads, int width, int height) {
+  if (quads.empty() || program_ == 0 || width <= 0 || height <= 0) return;
+  const SavedState saved;
+  begin(width, height);
+  for (const Quad& q : quads) quad(q);
+}
+
+void GlCanvas::prepare(int width, int height) {
   ++frame_;
   text_.nextFrame();
   if (frame_ % 60 == 0) {
@@ -217,41 +245,44 @@ void GlCanvas::draw(int width, int height) {
       }
     }
   }
+  quads_.clear();
+  if (program_ == 0 || width <= 0 || height <= 0) return;
   canvasDrawList(draws_);
-  drawList(draws_, width, height);
+  build(draws_, quads_);
+}
+
+void GlCanvas::drawPrepared(int width, int height) { drawQuads(quads_, width, height); }
+
+void GlCanvas::draw(int width, int height) {
+  prepare(width, height);
+  drawPrepared(width, height);
 }
 
 void GlCanvas::drawList(const std::vector<CanvasDraw>& draws, int width, int height) {
   if (draws.empty() || program_ == 0 || width <= 0 || height <= 0) return;
-  const SavedState saved;
-  begin(width, height);
-  for (const CanvasDraw& d : draws) {
-    if (d.kind == CanvasDraw::Kind::Text) {
-      if (d.text != nullptr) paintText(*d.text, d.rect, d.fontPixels, d.alignX, d.alignY, d.color);
-      continue;
-    }
-    const Rect& f = d.fillRect;
-    const Rect part{d.rect.x + f.x * d.rect.width, d.rect.y + f.y * d.rect.height,
-                    f.width * d.rect.width, f.height * d.rect.height};
-    if (!(part.width > 0.0f) || !(part.height > 0.0f)) continue;
-    if (d.texture == nullptr) {
-      quad(part, {0, 0, 1, 1}, d.color, white_);
-      continue;
-    }
-    const unsigned id = sprite(d.texture);
-    // Rows were uploaded from the top, so GL's t runs down the picture while v runs up.
-    quad(part, {d.uv.x, 1.0f - d.uv.y, d.uv.width, -d.uv.height}, d.color, id);
-  }
+  scratch_.clear();
+  build(draws, scratch_);
+  drawQuads(scratch_, width, height);
+}
+
+Rect GlCanvas::guiTextPixels(std::string_view text, Rect rect, float fontPixels, int alignX,
+                             int height) {
+  if (text.empty() || program_ == 0) return {};
+  scratch_.clear();
+  const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
+                        rect.height};
+  textQuad(text, fromBottom, fontPixels, alignX, 0, Color{1, 1, 1, 1}, scratch_);
+  return scratch_.empty() ? Rect{} : scratch_.front().pixels;
 }
 
 void GlCanvas::drawGuiText(std::string_view text, Rect rect, float fontPixels, int alignX,
                            Color tint, int width, int height) {
   if (text.empty() || program_ == 0 || width <= 0 || height <= 0) return;
-  const SavedState saved;
-  begin(width, height);
+  scratch_.clear();
   const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
                         rect.height};
-  paintText(text, fromBottom, fontPixels, alignX, 0, tint);
+  textQuad(text, fromBottom, fontPixels, alignX, 0, tint, scratch_);
+  drawQuads(scratch_, width, height);
 }
 
 }  // namespace engine::sdl

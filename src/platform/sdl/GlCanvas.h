@@ -45,15 +45,31 @@ class GlCanvas {
   GlCanvas(const GlCanvas&) = delete;
   GlCanvas& operator=(const GlCanvas&) = delete;
 
+  // One quad as drawn: pixels from the bottom left.
+  struct Quad {
+    Rect pixels, texCoords;
+    Color color;
+    unsigned texture;
+    bool coverage;  // a text's coverage texture
+  };
+
   // Once a frame: every canvas of the frame over the 3D picture (screen of width x height
-  // pixels); also ages the texture caches.
+  // pixels); also ages the texture caches. Same as prepare() then drawPrepared().
   void draw(int width, int height);
+  // The frame's canvas quads, worked out (textures uploaded) but not drawn yet, so the caller
+  // knows which pixels the canvas will cover before it draws anything.
+  void prepare(int width, int height);
+  const std::vector<Quad>& prepared() const { return quads_; }
+  void drawPrepared(int width, int height);
   // Draws a list as draw() does with the frame's (rects in pixels from the bottom left).
   void drawList(const std::vector<CanvasDraw>& draws, int width, int height);
   // One text of the immediate-mode pass; rect in pixels from the top left, as the pass has it;
   // vertically centred.
   void drawGuiText(std::string_view text, Rect rect, float fontPixels, int alignX, Color tint,
                    int width, int height);
+
+  // The pixels (from the bottom left) drawGuiText would cover; empty when it draws nothing.
+  Rect guiTextPixels(std::string_view text, Rect rect, float fontPixels, int alignX, int height);
 
   GlText& text() { return text_; }
   size_t spriteCount() const { return sprites_.size(); }
@@ -69,9 +85,12 @@ class GlCanvas {
 
   void begin(int width, int height);
   // coverage: the texture is a text's (coverage in red), else a picture (RGBA).
-  void quad(Rect pixels, Rect texCoords, Color color, unsigned texture, bool coverage = false);
-  void paintText(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
-                 Color color);
+  void quad(const Quad& q);
+  // Appends the quads of a draw list / a text to `out`.
+  void build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& out);
+  void textQuad(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
+                Color color, std::vector<Quad>& out);
+  void drawQuads(const std::vector<Quad>& quads, int width, int height);
   unsigned sprite(const Texture* texture);
 
   unsigned program_ = 0;
@@ -80,6 +99,7 @@ class GlCanvas {
   GlText text_;
   std::unordered_map<const Texture*, GpuSprite> sprites_;
   std::vector<CanvasDraw> draws_;
+  std::vector<Quad> quads_, scratch_;
   uint64_t frame_ = 1;
 };
 

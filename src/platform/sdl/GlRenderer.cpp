@@ -19,6 +19,7 @@
 #include "platform/Device.h"
 #include "platform/Effects.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
@@ -182,6 +183,17 @@ uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// Folds bytes into a running 64-bit key (FNV-1a): the static layer's record of what it shows.
+uint64_t mixBytes(uint64_t key, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) key = (key ^ bytes[i]) * 1099511628211ull;
+  return key;
+}
+template <class T>
+uint64_t mix(uint64_t key, const T& value) {
+  return mixBytes(key, &value, sizeof value);
+}
+
 // The axis-aligned box around a box of `bounds` placed by `m`.
 Bounds transformed(const Bounds& bounds, const Mat4& m) {
   Bounds out{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
@@ -298,6 +310,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
   canvas_.reset();
+  releaseLayer();
   for (auto& [mesh, gpu] : meshes_) {
     glDeleteVertexArrays(1, &gpu.vao);
     glDeleteBuffers(1, &gpu.vbo);
@@ -459,20 +472,241 @@ void GlRenderer::render(World& world, const Gui& gui) {
   width_ = width;
   height_ = height;
   freeUnused();
+  const int age = bufferAge_ ? bufferAge_() : 0;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  changed_.clear();
+  partial_ = false;
+  repaintShare_ = 1.0f;
+  const Camera* camera = ok() ? Camera::main() : nullptr;
+  Mat4 viewProjection(1.0f);
+  if (camera) {
+    const Mat4 view = camera->viewMatrix();
+    viewProjection = camera->projectionMatrix() * view;
+    collect(world, *camera, view, viewProjection);
+    buildEffects(*camera, viewProjection);
+  } else {
+    still_.clear();
+    stillKey_ = 0;
+  }
+  // The interface's pixels, known before anything is drawn.
+  if (canvas_) {
+    canvas_->prepare(width, height);
+    for (const GlCanvas::Quad& q : canvas_->prepared())
+      changedPixels(q.pixels.x, q.pixels.y, q.pixels.x + q.pixels.width,
+                    q.pixels.y + q.pixels.height);
+  }
+  paintingOrder(gui, guiDraws_);
+  const float fh = static_cast<float>(height);
+  for (const GuiDraw& d : guiDraws_) {
+    Rect r = d.rect;
+    if (d.textLength > 0 && canvas_) {
+      r = canvas_->guiTextPixels(gui.textOf(d), d.rect, d.fontPixels, d.alignX, height);
+    } else {
+      r.y = fh - d.rect.y - d.rect.height;  // the pass's rects run from the top
+    }
+    changedPixels(r.x, r.y, r.x + r.width, r.y + r.height);
+  }
+
+  // The static layer is worth keeping once the view and the scenery held still for a frame;
+  // while they change every frame, drawing them directly costs less than redrawing a layer.
+  const bool steady = camera && stillKey_ == lastStillKey_;
+  lastStillKey_ = stillKey_;
+  if (staticLayerOn_ && !layerBroken_ && steady && !still_.empty() && prepareLayer(width, height)) {
+    if (!layer_.valid || layer_.key != stillKey_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
+      glViewport(0, 0, width, height);
+      glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      drawMeshes(viewProjection, Pass::Layer);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      layer_.key = stillKey_;
+      layer_.valid = true;
+      ++layer_.draws;
+    }
+    partial_ = planPartialFrame(age);
+  }
+
+  if (partial_) {
+    // The layer's colour and depth back over every pixel that changed.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const PixelBox& b : repaint_)
+      glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1,
+                        GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!copied) {
+      logDebug("static layer off: the window does not take a copy of it");
+      layerBroken_ = true;
+      releaseLayer();
+      partial_ = false;
+    }
+  }
+  if (!partial_) {
+    glViewport(0, 0, width, height);
+    glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (camera) drawMeshes(viewProjection, partial_ ? Pass::OverLayer : Pass::Whole);
 
   glViewport(0, 0, width, height);
-  glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!ok()) return;
-  glViewport(offsetX_, offsetY_, width, height);
-  drawMeshes(world);
-  glViewport(0, 0, width, height);
-  if (canvas_) canvas_->draw(width, height);
+  if (canvas_) canvas_->drawPrepared(width, height);
   drawGui(gui, width, height);
+
+  // What this frame changed, for the frames after it. The vectors trade storage, never free it.
+  std::swap(history_[1], history_[0]);
+  std::swap(history_[0], changed_);
+  historyKey_[1] = historyKey_[0];
+  historyKey_[0] = camera ? stillKey_ : 0;
   // Hands the frame to the rasteriser now: a shown window's swap would, but a pbuffer's (the
   // offscreen driver) does not, and llvmpipe would pile frame upon frame until a read-back.
   glFlush();
+}
+
+void GlRenderer::changedPixels(float x0, float y0, float x1, float y1) {
+  // A pixel to spare on each side: filtering and rounding reach that far.
+  const int w = width_, h = height_;
+  const int ix0 = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+  const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  const int ix1 = std::min(w, static_cast<int>(std::ceil(x1)) + 1);
+  const int iy1 = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+  if (ix0 >= ix1 || iy0 >= iy1) return;
+  changed_.push_back({ix0, iy0, ix1, iy1});
+}
+
+void GlRenderer::changedWorld(const Bounds& bounds, const Mat4& viewProjection) {
+  Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c = viewProjection * Vec4((i & 1) ? bounds.max.x : bounds.min.x,
+                                         (i & 2) ? bounds.max.y : bounds.min.y,
+                                         (i & 4) ? bounds.max.z : bounds.min.z, 1.0f);
+    if (c.w < 1e-4f) {  // reaches behind the eye: its picture is unbounded
+      changedPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+      return;
+    }
+    min = glm::min(min, Vec2(c) / c.w);
+    max = glm::max(max, Vec2(c) / c.w);
+  }
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  const float dx = static_cast<float>(offsetX_), dy = static_cast<float>(offsetY_);
+  changedPixels(dx + (min.x * 0.5f + 0.5f) * w, dy + (min.y * 0.5f + 0.5f) * h,
+                dx + (max.x * 0.5f + 0.5f) * w, dy + (max.y * 0.5f + 0.5f) * h);
+}
+
+namespace {
+
+int64_t area(int x0, int y0, int x1, int y1) {
+  return static_cast<int64_t>(x1 - x0) * static_cast<int64_t>(y1 - y0);
+}
+
+}  // namespace
+
+bool GlRenderer::planPartialFrame(int age) {
+  // The window must hold a picture we drew over this same layer, at most two frames old.
+  if (age < 1 || age > 2) return false;
+  for (int k = 0; k < age; ++k)
+    if (historyKey_[static_cast<size_t>(k)] != stillKey_) return false;
+  repaint_.clear();
+  repaint_.insert(repaint_.end(), changed_.begin(), changed_.end());
+  for (int k = 0; k < age; ++k) {
+    const auto& before = history_[static_cast<size_t>(k)];
+    repaint_.insert(repaint_.end(), before.begin(), before.end());
+  }
+  // Boxes that overlap, or whose joint box wastes little, become one: fewer, larger copies.
+  // Past kMaxBoxes, the pair that wastes least is joined, until few enough are left.
+  constexpr int64_t kWaste = 48 * 48;
+  constexpr size_t kMaxBoxes = 12;
+  auto join = [](const PixelBox& a, const PixelBox& b) {
+    return PixelBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                    std::max(a.y1, b.y1)};
+  };
+  auto waste = [&](const PixelBox& a, const PixelBox& b) {
+    const PixelBox u = join(a, b);
+    const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    if (overlap) return int64_t{0};
+    return area(u.x0, u.y0, u.x1, u.y1) - area(a.x0, a.y0, a.x1, a.y1) -
+           area(b.x0, b.y0, b.x1, b.y1);
+  };
+  while (repaint_.size() > 1) {
+    size_t bi = 0, bj = 1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < repaint_.size(); ++i)
+      for (size_t j = i + 1; j < repaint_.size(); ++j)
+        if (const int64_t w = waste(repaint_[i], repaint_[j]); w < best) best = w, bi = i, bj = j;
+    if (best > kWaste && repaint_.size() <= kMaxBoxes) break;
+    repaint_[bi] = join(repaint_[bi], repaint_[bj]);
+    repaint_[bj] = repaint_.back();
+    repaint_.pop_back();
+  }
+  int64_t total = 0;
+  for (const PixelBox& b : repaint_) total += area(b.x0, b.y0, b.x1, b.y1);
+  const int64_t all = static_cast<int64_t>(width_) * static_cast<int64_t>(height_);
+  repaintShare_ = all > 0 ? static_cast<float>(total) / static_cast<float>(all) : 1.0f;
+  // Copying most of the window back costs more than drawing it afresh.
+  return all > 0 && total * 2 < all;
+}
+
+void GlRenderer::releaseLayer() {
+  if (layer_.fbo) glDeleteFramebuffers(1, &layer_.fbo);
+  if (layer_.color) glDeleteRenderbuffers(1, &layer_.color);
+  if (layer_.depth) glDeleteRenderbuffers(1, &layer_.depth);
+  layer_.fbo = layer_.color = layer_.depth = 0;
+  layer_.width = layer_.height = 0;
+  layer_.valid = false;
+}
+
+bool GlRenderer::prepareLayer(int width, int height) {
+  if (layer_.fbo && layer_.width == width && layer_.height == height) return true;
+  releaseLayer();
+  // A copy of depth needs the window's own depth format; colour converts.
+  GLint depthBits = 0, stencilBits = 0, alphaBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
+                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+  while (glGetError() != GL_NO_ERROR) {  // a buffer without one of these says so as an error
+  }
+  GLenum depthFormat = 0;
+  if (depthBits == 24 && stencilBits == 8) depthFormat = GL_DEPTH24_STENCIL8;
+  if (depthBits == 24 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT24;
+  if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
+  if (depthBits == 32 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32F;
+  if (depthFormat == 0) {
+    logDebug("static layer off: the window's depth buffer (" + std::to_string(depthBits) + "+" +
+             std::to_string(stencilBits) + " bits) has no matching format");
+    layerBroken_ = true;
+    return false;
+  }
+  glGenFramebuffers(1, &layer_.fbo);
+  glGenRenderbuffers(1, &layer_.color);
+  glGenRenderbuffers(1, &layer_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, layer_.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, layer_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer_.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                            stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, layer_.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    logDebug("static layer off: its framebuffer is incomplete");
+    releaseLayer();
+    layerBroken_ = true;
+    return false;
+  }
+  layer_.width = width, layer_.height = height;
+  return true;
 }
 
 uint32_t GlRenderer::projectorsOn(const GameObject& object, const Bounds& bounds,
@@ -529,10 +763,14 @@ bool GlRenderer::spotRect(const ProjectorState& p, const Bounds& bounds, const M
 void GlRenderer::collect(World& world, const Camera& camera, const Mat4& view,
                          const Mat4& viewProjection) {
   opaque_.clear();
+  still_.clear();
   transparent_.clear();
   spots_.clear();
   projectors_.clear();
   const Vec3 eye = camera.transform().position();
+  // The static layer shows this view at this size; its draws are folded in below.
+  stillKey_ = mix(mix(mix(14695981039346656037ull, viewProjection), Vec2(width_, height_)),
+                  Vec2(offsetX_, offsetY_));
 
   // Effects first: the projectors must be known before the meshes they fall on.
   VisibleEffects effects;
@@ -581,25 +819,45 @@ void GlRenderer::collect(World& world, const Camera& camera, const Mat4& view,
         const float depth = (view * Vec4(world.center(), 1.0f)).z;
         transparent_.push_back(Draw{
             &gpu, i, material, model, depth, variant, projectors, tex, nullptr, nullptr, 0, 0, {}});
+        // A static one is drawn again wherever the frame repaints; a moving one marks its pixels.
+        transparent_.back().still = renderer->isStatic;
+        if (!renderer->isStatic) changedWorld(world, viewProjection);
         continue;
       }
       // Nearest first, so that hidden pixels fail the depth test before they are shaded.
       const float reach = glm::length(world.center() - eye) + 0.5f * glm::length(world.size());
       const uint8_t plain = static_cast<uint8_t>(variant & ~kProjected);
       Draw draw{&gpu, i, material, model, reach, plain, 0, tex, nullptr, nullptr, 0, 0, {}};
-      opaque_.push_back(draw);
+      draw.still = renderer->isStatic;
+      if (!draw.still) changedWorld(world, viewProjection);
+      if (draw.still) {
+        still_.push_back(draw);
+        // Anything that changes the pixels: the placement, the mesh, the material, its texture.
+        stillKey_ = mix(mix(mix(mix(mix(stillKey_, model), &gpu), gpu.version), i), material);
+        stillKey_ = mix(mix(mix(stillKey_, material->color), material->unlit), tex);
+        if (textured)
+          stillKey_ = mix(mix(stillKey_, material->texture->serial), material->texture->version);
+      } else {
+        opaque_.push_back(draw);
+      }
       if (projectors == 0) continue;
       draw.variant = variant;
       draw.projectors = projectors;
       for (size_t k = 0; k < projectors_.size(); ++k)
         if (((projectors >> k) & 1u) &&
-            spotRect(projectors_[k], gpu.subBounds[s], model, viewProjection, draw.scissor))
+            spotRect(projectors_[k], gpu.subBounds[s], model, viewProjection, draw.scissor)) {
           spots_.push_back(draw);
+          const int* r = draw.scissor;
+          changedPixels(static_cast<float>(r[0]), static_cast<float>(r[1]),
+                        static_cast<float>(r[0] + r[2]), static_cast<float>(r[1] + r[3]));
+        }
     }
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+  auto byShaderThenNearest = [](const Draw& a, const Draw& b) {
     return a.variant != b.variant ? a.variant < b.variant : a.key < b.key;
-  });
+  };
+  std::sort(opaque_.begin(), opaque_.end(), byShaderThenNearest);
+  std::sort(still_.begin(), still_.end(), byShaderThenNearest);
   std::sort(spots_.begin(), spots_.end(),
             [](const Draw& a, const Draw& b) { return a.variant < b.variant; });
   // Eye space looks down -z: the farthest blended surface has the most negative z.
@@ -655,7 +913,7 @@ void GlRenderer::addParticles(const ParticleSystem& particles, Vec3 right, Vec3 
   }
 }
 
-void GlRenderer::buildEffects(const Camera& camera) {
+void GlRenderer::buildEffects(const Camera& camera, const Mat4& viewProjection) {
   effectVertices_.clear();
   effectIndices_.clear();
   const Transform& t = camera.transform();
@@ -667,10 +925,20 @@ void GlRenderer::buildEffects(const Camera& camera) {
       continue;
     }
     const uint32_t first = static_cast<uint32_t>(effectIndices_.size());
+    const size_t firstVertex = effectVertices_.size();
     if (d.trail) {
       addTrail(*d.trail, t.position());
     } else {
       addParticles(*d.particles, t.right(), t.up());
+    }
+    if (effectVertices_.size() > firstVertex) {
+      Bounds b{Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+      for (size_t v = firstVertex; v < effectVertices_.size(); ++v) {
+        const EffectVertex& e = effectVertices_[v];
+        b.min = glm::min(b.min, Vec3(e.x, e.y, e.z));
+        b.max = glm::max(b.max, Vec3(e.x, e.y, e.z));
+      }
+      changedWorld(b, viewProjection);
     }
     const uint32_t count = static_cast<uint32_t>(effectIndices_.size()) - first;
     if (run) {
@@ -733,14 +1001,8 @@ void GlRenderer::useMeshProgram(uint8_t variant, const Mat4& viewProjection) {
   glUniform1fv(p.uProjTextured, count, textured);
 }
 
-void GlRenderer::drawMeshes(World& world) {
-  const Camera* camera = Camera::main();
-  if (camera == nullptr) return;
-  const Mat4 view = camera->viewMatrix();
-  const Mat4 viewProjection = camera->projectionMatrix() * view;
-  collect(world, *camera, view, viewProjection);
-  buildEffects(*camera);
-
+void GlRenderer::drawMeshes(const Mat4& viewProjection, Pass pass) {
+  const bool partial = pass == Pass::OverLayer;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // The world's winding is left-handed and some pieces are single planes: draw both sides.
@@ -802,6 +1064,21 @@ void GlRenderer::drawMeshes(World& world) {
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  glViewport(offsetX_, offsetY_, width_, height_);
+  // Over a repainted picture the static surfaces come from the layer.
+  if (pass != Pass::OverLayer)
+    for (const Draw& d : still_) drawMesh(d);
+  if (pass != Pass::Layer) drawMoving(drawMesh, drawEffects, partial);
+  // The canvas and the immediate-mode pass sample with their textures' own parameters.
+  for (int i = 0; i <= kMaxProjectors; ++i) glBindSampler(static_cast<GLuint>(i), 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+template <class DrawMesh, class DrawEffects>
+void GlRenderer::drawMoving(DrawMesh& drawMesh, DrawEffects& drawEffects, bool partial) {
   for (const Draw& d : opaque_) drawMesh(d);
   // The spots: the same surfaces at the same depths, again, within their pixels.
   if (!spots_.empty()) {
@@ -818,23 +1095,24 @@ void GlRenderer::drawMeshes(World& world) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const Draw& d : transparent_) {
-    if (d.mesh) {
-      drawMesh(d);
-    } else {
+    if (!d.mesh) {
       drawEffects(d);
+    } else if (partial && d.still) {
+      // Static and blended: again over each repainted box only, or it would pile up.
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelBox& b : repaint_) {
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        drawMesh(d);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      drawMesh(d);
     }
   }
-
-  // The canvas and the immediate-mode pass sample with their textures' own parameters.
-  for (int i = 0; i <= kMaxProjectors; ++i) glBindSampler(static_cast<GLuint>(i), 0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  glUseProgram(0);
 }
 
 void GlRenderer::drawGui(const Gui& gui, int width, int height) {
-  paintingOrder(gui, guiDraws_);
+  // guiDraws_ was put in painting order at the start of the frame.
   if (guiDraws_.empty()) return;
 
   glDisable(GL_DEPTH_TEST);
@@ -868,22 +1146,29 @@ void GlRenderer::drawGui(const Gui& gui, int width, int height) {
   glDisable(GL_BLEND);
 }
 
-bool GlRenderer::saveScreenshot(const std::string& pngPath) {
+bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {
   if (width_ <= 0 || height_ <= 0) return false;
-  const size_t row = static_cast<size_t>(width_) * 4;
-  pixels_.resize(row * static_cast<size_t>(height_) * 2);
-  uint8_t* raw = pixels_.data();
-  uint8_t* flipped = raw + row * static_cast<size_t>(height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  while (glGetError() != GL_NO_ERROR) {  // earlier calls' errors are not the read's
+  }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw);
-  if (glGetError() != GL_NO_ERROR) return false;
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GlRenderer::saveScreenshot(const std::string& pngPath) {
+  if (!readPixels(pixels_)) return false;
+  const size_t row = static_cast<size_t>(width_) * 4;
+  flipped_.resize(pixels_.size());
   // GL's rows run from the bottom; a PNG's from the top. The picture is opaque.
   for (int y = 0; y < height_; ++y) {
-    uint8_t* dst = flipped + row * static_cast<size_t>(y);
-    std::copy_n(raw + row * static_cast<size_t>(height_ - 1 - y), row, dst);
+    uint8_t* dst = flipped_.data() + row * static_cast<size_t>(y);
+    std::copy_n(pixels_.data() + row * static_cast<size_t>(height_ - 1 - y), row, dst);
     for (size_t x = 3; x < row; x += 4) dst[x] = 255;
   }
-  return stbi_write_png(pngPath.c_str(), width_, height_, 4, flipped, static_cast<int>(row)) != 0;
+  return stbi_write_png(pngPath.c_str(), width_, height_, 4, flipped_.data(),
+                        static_cast<int>(row)) != 0;
 }
 
 }  // namespace engine::sdl

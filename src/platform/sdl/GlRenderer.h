@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,28 @@ class GlRenderer : public Renderer {
   // Shifts the 3D picture by a few pixels (the device's vibration shakes the view).
   void setViewOffset(int dx, int dy) { offsetX_ = dx, offsetY_ = dy; }
 
+  // Keeping static scenery's picture between frames (on by default): the opaque surfaces of
+  // renderers marked isStatic are drawn once into a layer of colour and depth, which each
+  // frame copies into the window before the moving pieces are drawn over it. The layer is
+  // redrawn when anything in it or the view changes; while they change every frame, the scenery
+  // is drawn directly instead.
+  void setStaticLayer(bool on) { staticLayerOn_ = on; }
+  // Times the layer was drawn so far.
+  uint64_t staticLayerDraws() const { return layer_.draws; }
+
+  // How old the window's picture is when a frame begins: 1 when it still holds the last frame
+  // (an off-screen buffer does; a swapped window tells through the buffer-age extension), 2 for
+  // the frame before, 0 when unknown. With the static layer, a frame over a known picture
+  // repaints only the pixels that changed since: the layer is copied back there and the moving
+  // pieces and the canvas drawn again. Asked at the start of each frame; unset means 0 (every
+  // frame drawn whole).
+  void setWindowBufferAge(std::function<int()> age) { bufferAge_ = std::move(age); }
+  // The last frame repainted only part of the window, and that part's share of its pixels.
+  bool lastFrameWasPartial() const { return partial_; }
+  float lastRepaintShare() const { return repaintShare_; }
+
+  // The window's pixels as last drawn, RGBA rows from the bottom; false on failure.
+  bool readPixels(std::vector<uint8_t>& rgba);
   // Reads the back buffer (as last drawn) and writes it as a PNG; false on failure.
   bool saveScreenshot(const std::string& pngPath);
 
@@ -134,6 +157,11 @@ class GlRenderer : public Renderer {
     const ParticleSystem* particles;
     uint32_t firstIndex, indexCount;  // effects: range in the effects buffer
     int scissor[4];                   // a spot's redraw: the pixels it may change
+    bool still = false;               // a static renderer's
+  };
+  // Window pixels [x0, x1) x [y0, y1), from the bottom left.
+  struct PixelBox {
+    int x0, y0, x1, y1;
   };
   struct EffectVertex {
     float x, y, z;
@@ -153,12 +181,27 @@ class GlRenderer : public Renderer {
                 const Mat4& viewProjection, int rect[4]) const;
   // Bit i set: projector i may fall on a sub-mesh of the object within these bounds.
   uint32_t projectorsOn(const GameObject& object, const Bounds& bounds, const Mat4& model) const;
-  void buildEffects(const Camera& camera);
+  void buildEffects(const Camera& camera, const Mat4& viewProjection);
   void addTrail(const TrailRenderer& trail, Vec3 eye);
   void addParticles(const ParticleSystem& particles, Vec3 right, Vec3 up);
   void useMeshProgram(uint8_t variant, const Mat4& viewProjection);
-  void drawMeshes(World& world);
+  // Whole: everything over a cleared target; Layer: the static opaque surfaces alone (into the
+  // layer); OverLayer: all but those, over a picture restored from the layer.
+  enum class Pass { Whole, Layer, OverLayer };
+  void drawMeshes(const Mat4& viewProjection, Pass pass);
+  // The moving part of the mesh pass: opaque, spots, blended surfaces and effects.
+  template <class DrawMesh, class DrawEffects>
+  void drawMoving(DrawMesh& drawMesh, DrawEffects& drawEffects, bool partial);
+  // Notes the window pixels a box in the world covers (all of them when it reaches behind the
+  // eye), or a rect of pixels, as changed this frame.
+  void changedWorld(const Bounds& bounds, const Mat4& viewProjection);
+  void changedPixels(float x0, float y0, float x1, float y1);
+  // Decides whether this frame can repaint only part of the window; fills repaint_.
+  bool planPartialFrame(int age);
   void drawGui(const Gui& gui, int width, int height);
+  // Makes or remakes the static layer's target for the window's size and buffer formats.
+  bool prepareLayer(int width, int height);
+  void releaseLayer();
 
   std::array<MeshProgram, kVariants> meshPrograms_{};
   unsigned effectProgram_ = 0, guiProgram_ = 0;
@@ -172,6 +215,28 @@ class GlRenderer : public Renderer {
   int offsetX_ = 0, offsetY_ = 0;
   uint64_t frame_ = 0;
 
+  // The static scenery's picture: colour and depth of the window's size and formats.
+  struct Layer {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    uint64_t key = 0;  // what it shows: the view and every static draw's state
+    bool valid = false;
+    uint64_t draws = 0;
+  };
+  Layer layer_;
+  bool staticLayerOn_ = true;
+  bool layerBroken_ = false;  // the GL refused the layer or its copy: draw directly from then on
+  uint64_t stillKey_ = 0, lastStillKey_ = 0;
+  // Partial frames: the pixels this frame changes, those of the frames before (the window
+  // may hold a picture that old) with the static layer they were drawn over, and the boxes
+  // repainted.
+  std::function<int()> bufferAge_;
+  std::vector<PixelBox> changed_, repaint_;
+  std::array<std::vector<PixelBox>, 2> history_;
+  std::array<uint64_t, 2> historyKey_{};
+  bool partial_ = false;
+  float repaintShare_ = 1.0f;
+
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<float> vertexScratch_;
@@ -179,12 +244,13 @@ class GlRenderer : public Renderer {
   // Opaque surfaces a projector falls on are drawn plainly with the rest, then drawn again with
   // the projectors within the spot's few pixels (spots_): on llvmpipe a shader pays for every
   // instruction on every pixel, branch taken or not, so the projectors' work must stay small.
-  std::vector<Draw> opaque_, transparent_, spots_;
+  // still_: opaque draws of static renderers, the static layer's content.
+  std::vector<Draw> opaque_, still_, transparent_, spots_;
   std::vector<ProjectorState> projectors_;
   std::vector<EffectVertex> effectVertices_;
   std::vector<uint32_t> effectIndices_;
   std::vector<GuiDraw> guiDraws_;
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> pixels_, flipped_;
   // Built after the programs, so the GL context is current.
   std::unique_ptr<GlCanvas> canvas_;
 };

@@ -91,6 +91,10 @@ bool SdlFrontEnd::open(int width, int height, std::string* error) {
     renderer.reset();
     return fail("no renderer");
   }
+  // The offscreen driver draws into a pbuffer, which a swap leaves as it is: every frame begins
+  // over the last one, so the renderer may repaint only what changed. A shown window's buffers
+  // come back from a swap of unknown age and are drawn whole.
+  if (driver && SDL_strcmp(driver, "offscreen") == 0) renderer->setWindowBufferAge([] { return 1; });
   int w = width, h = height;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   auto device = std::make_unique<SdlDevice>(w, h);

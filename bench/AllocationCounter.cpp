@@ -3,23 +3,41 @@
 #include "AllocationCounter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 
 std::atomic<uint64_t> g_news{0};
 std::atomic<uint64_t> g_bulletAllocs{0};
+bool g_watching = false;
+bool g_inWatch = false;  // backtrace() itself may allocate the first time
+
+void watched(std::size_t size) {
+  if (!g_watching || g_inWatch) return;
+  g_inWatch = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  std::fprintf(stderr, "allocation of %zu bytes:\n", size);
+  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+  g_inWatch = false;
+}
 
 void* counted(std::size_t size) noexcept {
   g_news.fetch_add(1, std::memory_order_relaxed);
+  watched(size);
   return std::malloc(size ? size : 1);
 }
 
 void* countedAligned(std::size_t size, std::align_val_t align) noexcept {
   g_news.fetch_add(1, std::memory_order_relaxed);
+  watched(size);
   const std::size_t a = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + a - 1) / a * a;
   return std::aligned_alloc(a, rounded ? rounded : a);
@@ -32,6 +50,7 @@ void* orThrow(void* p) {
 
 void* bulletAlloc(size_t size) {
   g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
+  watched(size);
   return std::malloc(size);
 }
 void bulletFree(void* p) { std::free(p); }
@@ -48,6 +67,14 @@ namespace bench {
 
 uint64_t allocations() { return g_news.load(std::memory_order_relaxed); }
 uint64_t bulletAllocations() { return g_bulletAllocs.load(std::memory_order_relaxed); }
+
+void watchAllocations(bool on) {
+  static const bool enabled = [] {
+    const char* v = std::getenv("TT_BENCH_ALLOC_TRACE");
+    return v && std::strcmp(v, "1") == 0;
+  }();
+  g_watching = on && enabled;
+}
 
 }  // namespace bench
 

@@ -12,4 +12,8 @@ uint64_t allocations();
 // The hook is installed before main, so every Bullet object is counted.
 uint64_t bulletAllocations();
 
+// While on, and when TT_BENCH_ALLOC_TRACE=1 is set, each counted allocation prints its call stack
+// to standard error: to find what a frame that should allocate nothing allocates.
+void watchAllocations(bool on);
+
 }  // namespace bench

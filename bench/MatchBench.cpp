@@ -1,7 +1,8 @@
-// Benchmarks of the whole game, headless and played by the bot: a full classic match, and the
-// heap allocations of one frame during a rally.
+// Benchmarks of the whole game, headless and played by the bot: a full classic match, the heap
+// allocations of a rally frame, and where a rally frame's time goes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,19 +29,34 @@ using tt::GameState;
 // side. Trace output stays off: no file and no line sink.
 class ClassicMatch {
  public:
-  explicit ClassicMatch(uint32_t seed)
-      : loaded_(load(engine_, seed)), front_(engine_), bot_(engine_, kBotSkill, seed) {}
+  // record: whether the null renderer records each frame's draws, as the executable's does.
+  explicit ClassicMatch(uint32_t seed, bool record = true)
+      : loaded_(load(engine_, seed, record)), front_(engine_), bot_(engine_, kBotSkill, seed) {}
 
   bool loaded() const { return loaded_; }
   engine::Engine& engine() { return engine_; }
 
   // One frame: the bot's input, then the frame. False when the game asked to quit.
   bool frame() {
+    if (inRally()) ++rallyFrames_;
     bot_.beforeFrame();
-    const bool running = front_.step(1);
+    running_ = front_.step(1);
     if (GameState::state == GameState::State::inGame) started_ = true;
-    return running;
+    return running_;
   }
+  // The same, with the bot's part timed apart (seconds).
+  bool frame(double& botSeconds) {
+    if (inRally()) ++rallyFrames_;
+    const auto start = std::chrono::steady_clock::now();
+    bot_.beforeFrame();
+    botSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    running_ = front_.step(1);
+    if (GameState::state == GameState::State::inGame) started_ = true;
+    return running_;
+  }
+  bool running() const { return running_; }
+  // Rally frames played so far (frames that began with a served ball in flight).
+  long rallyFrames() const { return rallyFrames_; }
 
   // Decided: the match has started and its state is now one of the ends.
   bool decided() const {
@@ -56,12 +72,12 @@ class ClassicMatch {
   }
 
  private:
-  static bool load(engine::Engine& e, uint32_t seed) {
+  static bool load(engine::Engine& e, uint32_t seed, bool record) {
     tt::scenes::registerAll(e.scenes());
     auto device = std::make_unique<engine::FixedDevice>();
     device->language_ = "en";
     e.setDevice(std::move(device));
-    e.setRenderer(std::make_unique<engine::headless::NullRenderer>());
+    e.setRenderer(std::make_unique<engine::headless::NullRenderer>(record));
     e.random().setSeed(static_cast<int32_t>(seed));
     e.setClock(std::make_unique<engine::headless::FrameClock>(
         e.time(), engine::headless::startTicksForSeed(seed)));
@@ -76,17 +92,52 @@ class ClassicMatch {
   engine::headless::HeadlessFrontEnd front_;
   tt::app::AutoplayBot bot_;
   bool started_ = false;
+  bool running_ = true;
+  long rallyFrames_ = 0;
+};
+
+// Plays matches one after another (seed 1, 2, ...) and stops at rally frames: each match's first
+// kSettleFrames rally frames are played through, so that storage that grows once per match (lists
+// reserved as the first rallies fill them) has grown. Everything between is played unmeasured.
+class RallyFrames {
+ public:
+  static constexpr long kSettleFrames = 120;
+
+  // Plays on until the next frame is a settled rally frame; false when no match gets there.
+  bool next() {
+    for (int tries = 0; tries < 4; ++tries) {
+      if (!match_ || match_->decided() || !match_->running()) {
+        match_.reset();
+        match_ = std::make_unique<ClassicMatch>(++seed_);
+        if (!match_->loaded()) return false;
+        ++matches_;
+      }
+      for (long f = 0; f < kFrameCap && !match_->decided() && match_->running(); ++f) {
+        if (match_->inRally() && match_->rallyFrames() >= kSettleFrames) return true;
+        match_->frame();
+      }
+    }
+    return false;
+  }
+  ClassicMatch& match() { return *match_; }
+  int matches() const { return matches_; }
+
+ private:
+  std::unique_ptr<ClassicMatch> match_;
+  uint32_t seed_ = 0;
+  int matches_ = 0;
 };
 
 // A whole match per iteration, a different seed each; set-up and tear-down are not timed.
-// x_realtime: seconds of game time simulated per second of wall time.
+// x_realtime: seconds of game time simulated per second of wall time. range(0): 1 for the null
+// renderer recording every frame's draws (as the executable's does), 0 for the game alone.
 void BM_WholeClassicMatch(benchmark::State& state) {
   uint32_t seed = 1;
   double gameSeconds = 0, frames = 0, playerPoints = 0, oppPoints = 0, wins = 0;
   std::string last;
   for (auto _ : state) {
     state.PauseTiming();
-    auto match = std::make_unique<ClassicMatch>(seed);
+    auto match = std::make_unique<ClassicMatch>(seed, state.range(0) != 0);
     if (!match->loaded()) {
       state.SkipWithError("the classic scene did not load");
       break;
@@ -123,45 +174,79 @@ void BM_WholeClassicMatch(benchmark::State& state) {
   state.counters["bot_wins"] = wins;
   state.SetLabel(last);
 }
-BENCHMARK(BM_WholeClassicMatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeClassicMatch)
+    ->ArgName("records")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
-// One frame per iteration, from 120 frames into the first rally on. allocs_per_frame counts
-// every operator new and every Bullet block; rally_share is the part of the measured frames that
-// were themselves rally frames, and allocs_per_rally_frame counts those frames only.
+// One settled rally frame per iteration, over as many matches as it takes (the frames between
+// are played untimed). allocs_per_rally_frame counts every operator new and every Bullet block
+// in those frames (news_ and bullet_per_rally_frame each kind), allocs_per_step the same per
+// physics step taken in them; with TT_BENCH_ALLOC_TRACE=1 in the environment each such
+// allocation prints its call stack.
 void BM_RallyFrameAllocations(benchmark::State& state) {
-  ClassicMatch match(1);
-  if (!match.loaded()) {
-    state.SkipWithError("the classic scene did not load");
-    return;
-  }
-  long f = 0;
-  for (; f < kFrameCap && !match.inRally(); ++f) match.frame();
-  if (!match.inRally()) {
-    state.SkipWithError("no rally began within the frame cap");
-    return;
-  }
-  for (int i = 0; i < 120; ++i) match.frame();
-
-  auto allocations = [] { return bench::allocations() + bench::bulletAllocations(); };
-  uint64_t total = 0, inRally = 0, rallyFrames = 0;
+  RallyFrames rallies;
+  uint64_t news = 0, bullet = 0, steps = 0;
   for (auto _ : state) {
-    const bool rally = match.inRally();
-    const uint64_t before = allocations();
-    match.frame();
-    const uint64_t n = allocations() - before;
-    total += n;
-    if (rally) {
-      inRally += n;
-      ++rallyFrames;
+    state.PauseTiming();
+    if (!rallies.next()) {
+      state.SkipWithError("no settled rally frame within the frame cap");
+      break;
     }
+    state.ResumeTiming();
+    bench::watchAllocations(true);
+    const uint64_t newsBefore = bench::allocations(), bulletBefore = bench::bulletAllocations();
+    rallies.match().frame();
+    news += bench::allocations() - newsBefore;
+    bullet += bench::bulletAllocations() - bulletBefore;
+    bench::watchAllocations(false);
+    steps += static_cast<uint64_t>(rallies.match().engine().lastFrameTimings().fixedSteps);
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = static_cast<double>(total) / frames;
-  state.counters["rally_share"] = static_cast<double>(rallyFrames) / frames;
-  state.counters["allocs_per_rally_frame"] =
-      rallyFrames ? static_cast<double>(inRally) / static_cast<double>(rallyFrames) : 0;
-  if (match.decided()) state.SetLabel("the match ended during the measurement");
+  const double total = static_cast<double>(news + bullet);
+  state.counters["allocs_per_rally_frame"] = total / frames;
+  state.counters["allocs_per_step"] = steps ? total / static_cast<double>(steps) : 0;
+  state.counters["news_per_rally_frame"] = static_cast<double>(news) / frames;
+  state.counters["bullet_per_rally_frame"] = static_cast<double>(bullet) / frames;
+  state.counters["matches"] = rallies.matches();
 }
-BENCHMARK(BM_RallyFrameAllocations)->Iterations(3000);
+BENCHMARK(BM_RallyFrameAllocations)->Iterations(20000);
+
+// Where a settled rally frame's time goes, in microseconds of steady-clock time as the engine
+// measures its phases (Engine::lastFrameTimings): logic (everything but the fixed steps and the
+// drawing), physics (the fixed steps: fixedUpdate, the Bullet step and its callbacks), their sum,
+// the null renderer's pass, and the bot's decision before the frame.
+void BM_RallyFrameTimings(benchmark::State& state) {
+  RallyFrames rallies;
+  double logic = 0, physics = 0, render = 0, bot = 0, steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!rallies.next()) {
+      state.SkipWithError("no settled rally frame within the frame cap");
+      break;
+    }
+    state.ResumeTiming();
+    double botSeconds = 0;
+    rallies.match().frame(botSeconds);
+    const engine::FrameTimings& t = rallies.match().engine().lastFrameTimings();
+    logic += t.logic;
+    physics += t.physics;
+    render += t.render;
+    steps += t.fixedSteps;
+    bot += botSeconds;
+  }
+  const double us = 1e6 / static_cast<double>(state.iterations());
+  state.counters["logic_us"] = logic * us;
+  state.counters["physics_us"] = physics * us;
+  state.counters["logic_physics_us"] = (logic + physics) * us;
+  state.counters["render_us"] = render * us;
+  state.counters["bot_us"] = bot * us;
+  state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
+  state.counters["matches"] = rallies.matches();
+}
+BENCHMARK(BM_RallyFrameTimings)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "AllocationCounter.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/Services.h"
+#include "scenes/MatchScene.h"
 
 namespace {
 
@@ -62,8 +64,10 @@ class Sway : public engine::Component {
   float t_ = 0;
 };
 
-engine::GameObject& box(engine::Engine& e, const char* name, Vec3 centre, Vec3 size, bool trigger) {
+engine::GameObject& box(engine::Engine& e, const char* name, Vec3 centre, Vec3 size, bool trigger,
+                        int layer = 0) {
   engine::GameObject& o = e.world().createObject(name);
+  o.layer = layer;
   o.transform().setPosition(centre);
   auto& c = o.addComponent<engine::BoxCollider>();
   c.setSize(size);
@@ -83,14 +87,63 @@ EntryCounter& paddle(engine::Engine& e, const char* name, Vec3 home) {
   return o.addComponent<EntryCounter>();
 }
 
-// range(0): 0 for an engine with no physics objects (the frame's own cost), 1 for the rally.
+// The colliders of the match scene as its builder lays them out: the table top, the fault band
+// in four strips, the floor and walls that end a rally, the touch surface only rays see, and
+// the two paddles' hit volumes on their own layer, which meets the ball's alone.
+void matchCourt(engine::Engine& e, EntryCounter*& table, EntryCounter* (&paddles)[2],
+                EntryCounter* (&bands)[2]) {
+  using T = tt::scenes::TableLayout;
+  engine::Physics& physics = engine::physics();
+  for (int layer = 0; layer < 32; ++layer) {
+    physics.setLayerCollision(tt::scenes::kTouchLayer, layer, false);
+    physics.setLayerCollision(tt::scenes::kPaddleLayer, layer, layer == tt::scenes::kBallLayer);
+  }
+  const float length = T::farZ - T::nearZ, midZ = (T::farZ + T::nearZ) * 0.5f;
+  table = &box(e, "TableTop", {0, T::topY - T::thickness * 0.5f, midZ},
+               {T::halfWidth * 2, T::thickness, length}, false)
+               .addComponent<EntryCounter>();
+  constexpr float reach = 8.0f, bandH = T::topY - 0.015f, wall = reach + 1.0f;
+  const float x0 = -T::halfWidth, x1 = T::halfWidth, z0 = T::nearZ, z1 = T::farZ;
+  bands[0] = &box(e, "BandLeft", {x0 - reach * 0.5f, bandH * 0.5f, midZ},
+                  {reach, bandH, length + 2 * reach}, true)
+                  .addComponent<EntryCounter>();
+  box(e, "BandRight", {x1 + reach * 0.5f, bandH * 0.5f, midZ}, {reach, bandH, length + 2 * reach},
+      true);
+  box(e, "BandNear", {0, bandH * 0.5f, z0 - reach * 0.5f}, {x1 - x0, bandH, reach}, true);
+  box(e, "BandFar", {0, bandH * 0.5f, z1 + reach * 0.5f}, {x1 - x0, bandH, reach}, true);
+  bands[1] =
+      &box(e, "OutFloor", {0, -0.3f, midZ}, {2 * wall + 4, 0.5f, length + 2 * wall + 4}, true)
+           .addComponent<EntryCounter>();
+  box(e, "OutLeft", {x0 - wall, 5, midZ}, {1, 10, length + 2 * wall + 4}, true);
+  box(e, "OutRight", {x1 + wall, 5, midZ}, {1, 10, length + 2 * wall + 4}, true);
+  box(e, "OutNear", {0, 5, z0 - wall}, {2 * wall + 4, 10, 1}, true);
+  box(e, "OutFar", {0, 5, z1 + wall}, {2 * wall + 4, 10, 1}, true);
+  box(e, "TouchSurface", {0, 1.455f, 0.5f}, {40, 0.2f, 40}, true, tt::scenes::kTouchLayer);
+  const Vec3 homes[2] = {{0, 1.55f, -0.74f}, {0, 1.55f, 2}};
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject& o = e.world().createObject(i ? "Enemy" : "Player");
+    o.layer = tt::scenes::kPaddleLayer;
+    o.transform().setPosition(homes[i]);
+    o.addComponent<engine::Rigidbody>().setKinematic(true);
+    auto& volume = o.addComponent<engine::BoxCollider>();
+    volume.isTrigger = true;
+    volume.setSize({0.40f, 0.50f, 0.30f});
+    o.addComponent<Sway>(homes[i]);
+    paddles[i] = &o.addComponent<EntryCounter>();
+  }
+}
+
+// range(0): 0 for an engine with no physics objects (the frame's own cost), 1 for a rally among
+// a table, two paddles with a solid blade each and two judging volumes, 2 for a rally among the
+// match scene's own colliders.
 void BM_PhysicsStep(benchmark::State& state) {
   engine::Engine e;
   EntryCounter* table = nullptr;
   EntryCounter* paddles[2] = {};
   EntryCounter* bands[2] = {};
   Rally* rally = nullptr;
-  if (state.range(0)) {
+  if (state.range(0) == 2) matchCourt(e, table, paddles, bands);
+  if (state.range(0) == 1) {
     table = &box(e, "Table", {0, 1.225f, 0.575f}, {1.7f, 0.05f, 2.15f}, false)
                  .addComponent<EntryCounter>();
     paddles[0] = &paddle(e, "Paddle_Player", {0, 1.55f, -0.74f});
@@ -99,7 +152,10 @@ void BM_PhysicsStep(benchmark::State& state) {
                     .addComponent<EntryCounter>();
     bands[1] =
         &box(e, "index_02", {0, -0.25f, 0.575f}, {12, 0.5f, 14}, true).addComponent<EntryCounter>();
+  }
+  if (state.range(0)) {
     engine::GameObject& ball = e.world().createObject("Ball");
+    ball.layer = state.range(0) == 2 ? tt::scenes::kBallLayer : 0;
     ball.transform().setPosition({0, 1.45f, -0.5f});
     ball.addComponent<engine::SphereCollider>().setRadius(0.03f);
     ball.addComponent<engine::Rigidbody>().setContinuousCollision(true);
@@ -132,6 +188,6 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["entries/step"] = static_cast<double>(entries() - entriesBefore) / steps;
   }
 }
-BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1);
+BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

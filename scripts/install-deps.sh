@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libgles-dev libegl-dev
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   # Fonts: DejaVu Sans for Latin text, WenQuanYi Micro Hei for Chinese.
   fonts-dejavu-core fonts-wqy-microhei
   # OpenGL ES on Mesa's software renderer (llvmpipe), through EGL or under a virtual X server.

@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/ButtonTrace.h"
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/StartupTimes.h"
 #include "ball/BallController.h"
 #include "data/GameData.h"
 #include "match/GameController.h"
@@ -27,6 +30,7 @@
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/LoadingScene.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundBank.h"
 #include "ui/menu/LoadManager.h"
 
 namespace tt::app {
@@ -120,6 +124,10 @@ int run(int argc, const char* const* argv) {
     std::fputs(usage().c_str(), stdout);
     return 0;
   }
+  // The sound effects take a while to synthesise and no scene needs them before its first frame
+  // is shown: a worker makes them meanwhile (a scene that asks sooner waits for it). Joined on
+  // every way out of the run.
+  const std::jthread sounds([] { (void)scenes::SoundBank::clip(AudioName::paddle); });
 
   // Preferences: a store that cannot be made at all is a set-up error; everything else
   // (damaged, read-only) is reported by the store and the game runs on.
@@ -170,12 +178,6 @@ int run(int argc, const char* const* argv) {
     const int h = opt.windowHeight > 0 ? opt.windowHeight : 720;
     if (window.open(w, h, &error)) {
       if (!language.empty()) window.device().setLanguage(language);
-      // Sound with the window; without a mixer the null backend stays and the game runs on.
-      std::string why;
-      if (auto mixer = engine::sdl::MixerAudioBackend::open(why))
-        engine.setAudioBackend(std::move(mixer));
-      else
-        std::fprintf(stderr, "tabletennis: no sound (%s)\n", why.c_str());
     } else {
       std::fprintf(stderr, "tabletennis: cannot open a window (%s); running headless\n",
                    error.c_str());
@@ -186,7 +188,8 @@ int run(int argc, const char* const* argv) {
     auto device = std::make_unique<engine::FixedDevice>();
     device->language_ = language.empty() ? engine::localeFromEnvironment() : language;
     engine.setDevice(std::move(device));
-    engine.setRenderer(std::make_unique<engine::headless::NullRenderer>());
+    // Nothing in a headless run reads what would have been drawn: the renderer only counts.
+    engine.setRenderer(std::make_unique<engine::headless::NullRenderer>(false));
     if (!opt.screenshotPath.empty())
       std::fprintf(stderr, "tabletennis: no screenshot without a window\n");
   }
@@ -212,27 +215,71 @@ int run(int argc, const char* const* argv) {
     GameData::Init();
     GameData::IsEN = sceneIsEnglish(first, engine::device().systemLanguage());
   }
+  // Every scene's build and first frame are timed; in the window they are traced too (a
+  // headless trace stays the same from run to run).
+  StartupTimes times;
+  {
+    auto traceScene = std::move(engine.scenes().onSceneActivated);
+    engine.scenes().onSceneActivated = [&times, traceScene](const std::string& name) {
+      if (traceScene) traceScene(name);
+      times.sceneActivated(name);
+    };
+  }
   engine.scenes().loadSceneNow(first);
+  times.sceneBuilt();
+  // After each frame shown: the window's first frame and the loads it finishes are traced.
+  auto afterShown = [&] {
+    const bool firstFrame = times.frameShown();
+    if (windowed) {
+      if (firstFrame) {
+        engine.trace()
+            .event("startup")
+            .field("exec_ms", times.firstShownAt() - StartupTimes::processStartMs())
+            .field("main_ms", times.firstShownAt() - StartupTimes::mainStartMs())
+            .field("clock_ms", times.firstShownAt());
+      }
+      if (const StartupTimes::Load* load = times.justShown()) {
+        engine.trace()
+            .event("load")
+            .field("name", load->scene)
+            .field("build_ms", load->buildMs)
+            .field("first_frame_ms", load->firstFrameMs);
+      }
+    }
+    // Sound with the window, started once the first frame is shown: probing the sound devices
+    // takes a while, and no scene plays a sound in its first frame. Without a mixer the null
+    // backend stays and the game runs on.
+    if (windowed && firstFrame) {
+      std::string why;
+      if (auto mixer = engine::sdl::MixerAudioBackend::open(why))
+        engine.setAudioBackend(std::move(mixer));
+      else
+        std::fprintf(stderr, "tabletennis: no sound (%s)\n", why.c_str());
+    }
+  };
 
   engine::headless::HeadlessFrontEnd front(engine);
   std::unique_ptr<AutoplayBot> bot;
+  ButtonTrace buttons;  // with --trace-view, the buttons on screen as they change
   if (opt.autoplay) bot = std::make_unique<AutoplayBot>(engine, *opt.autoplay, seed);
   const char* reason = "quit";
   // The screenshot is taken from the back buffer once frame N is drawn, before it is shown.
   const long shotAt = opt.screenshotAt ? *opt.screenshotAt : (opt.frames ? *opt.frames : 1);
   long frame = 0;
-  if (windowed && !opt.screenshotPath.empty()) {
-    window.afterDraw = [&] {
-      if (frame + 1 != shotAt) return;
-      if (window.renderer().saveScreenshot(opt.screenshotPath)) {
-        std::printf("tabletennis: screenshot of frame %ld in %s\n", shotAt,
-                    opt.screenshotPath.c_str());
-      } else {
-        std::fprintf(stderr, "tabletennis: cannot write the screenshot %s\n",
-                     opt.screenshotPath.c_str());
-      }
-    };
-  }
+  bool screenshotFailed = false;  // asked for and not written: the run did not do its job
+  window.afterPresent = afterShown;
+  window.afterDraw = [&] {
+    times.sceneBuilt();
+    if (opt.screenshotPath.empty() || frame + 1 != shotAt) return;
+    if (window.renderer().saveScreenshot(opt.screenshotPath)) {
+      std::printf("tabletennis: screenshot of frame %ld in %s\n", shotAt,
+                  opt.screenshotPath.c_str());
+    } else {
+      std::fprintf(stderr, "tabletennis: cannot write the screenshot %s\n",
+                   opt.screenshotPath.c_str());
+      screenshotFailed = true;
+    }
+  };
   for (;; ++frame) {
     if (opt.frames && frame >= *opt.frames) {
       reason = "frames";
@@ -240,9 +287,17 @@ int run(int argc, const char* const* argv) {
     }
     if (!opt.inputPath.empty()) script.beforeFrame(engine, frame);
     if (bot) bot->beforeFrame();
-    if (!(windowed ? window.step() : front.step(1))) break;
+    times.frameStarted();
+    if (windowed) {
+      if (!window.step()) break;
+    } else {
+      if (!front.step(1)) break;
+      times.sceneBuilt();
+      afterShown();
+    }
     if (opt.traceViewEvery > 0 && (frame + 1) % opt.traceViewEvery == 0) {
       traceView(engine);
+      buttons.check(engine);
       // A live reader follows the file while the game runs: hand it this frame's lines now.
       std::fflush(nullptr);
     }
@@ -268,9 +323,20 @@ int run(int argc, const char* const* argv) {
     std::printf("  score: player %d, opponent %d (state %s)\n", game->playerScore, game->enemyScore,
                 GameState::name(GameState::state));
   std::printf("  stopped: %s\n", reason);
+  if (times.firstFrameShown()) {
+    std::printf(
+        "  start-up: first frame shown %.1f ms after the process started (to %.0f ms), "
+        "%.1f ms after main; clock %.1f ms\n",
+        times.firstShownAt() - StartupTimes::processStartMs(), StartupTimes::tickMs(),
+        times.firstShownAt() - StartupTimes::mainStartMs(), times.firstShownAt());
+  }
+  for (const StartupTimes::Load& load : times.loads())
+    std::printf("  scene load: %s built in %.1f ms, its first frame %.1f ms\n", load.scene.c_str(),
+                load.buildMs, load.firstFrameMs);
+  std::printf("  memory: peak %.1f MB resident\n", StartupTimes::peakResidentMb());
   // The application quits: the scene's objects go with the engine and skip their advert calls.
   host.setQuitting(true);
-  return 0;
+  return screenshotFailed ? 1 : 0;
 }
 
 }  // namespace tt::app

@@ -268,6 +268,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const SceneExist
         result.error = "option " + option + " takes no value (got " + quoted(value) + ")";
         return result;
       }
+      // "--autoplay=" says a value comes and gives none: that is a slip, not the default.
+      if (row->arity == Arity::OptionalValue && value.empty()) {
+        result.error = "option " + option + " needs a value " + std::string(row->valueName) +
+                       " after '=' (or no '=')";
+        return result;
+      }
     } else if (row->arity == Arity::Value) {
       // A following option is not taken as the value: "--prefs --headless" misses its path.
       if (i + 1 < args.size() && !std::string_view(args[i + 1]).starts_with("--")) {
@@ -288,6 +294,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const SceneExist
     result.error = "option --screenshot-at needs --screenshot FILE";
   if (result.ok() && result.options.traceViewEvery > 0 && result.options.tracePath.empty())
     result.error = "option --trace-view needs --trace FILE";
+  // A screenshot after the last frame would never be taken.
+  const Options& o = result.options;
+  if (result.ok() && o.screenshotAt && o.frames && *o.screenshotAt > *o.frames)
+    result.error = "option --screenshot-at: '" + std::to_string(*o.screenshotAt) +
+                   "' is after the last frame (--frames " + std::to_string(*o.frames) + ")";
   return result;
 }
 

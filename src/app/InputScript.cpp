@@ -1,7 +1,12 @@
 // Scripted input read from a file.
 #include "app/InputScript.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,11 +22,30 @@ namespace tt::app {
 
 namespace {
 
+// A finite decimal number: "nan" and "inf" are no place on the screen.
 bool number(const std::string& word, float& out) {
   const char* end = word.data() + word.size();
   auto [p, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && p == end;
+  return ec == std::errc() && p == end && std::isfinite(out);
 }
+
+// Text for an error line: control characters escaped, so the line stays one line.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string quotedWord(const std::string& word) { return "'" + escaped(word) + "'"; }
 
 bool integer(const std::string& word, long& out) {
   const char* end = word.data() + word.size();
@@ -41,13 +65,23 @@ engine::RectTransform* elementAt(const std::string& path) {
 }  // namespace
 
 bool InputScript::load(const std::string& file, std::string& error) {
+  // A folder opens as a stream on Linux and reads as nothing: say so instead of playing nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "cannot read the input script " + quotedWord(file) + ": it is a folder";
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
-    error = "cannot read the input script " + file;
+    error = "cannot read the input script " + quotedWord(file) + ": " + std::strerror(errno);
     return false;
   }
   std::stringstream all;
   all << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read the input script " + quotedWord(file);
+    return false;
+  }
   return parse(all.str(), file, error);
 }
 
@@ -64,7 +98,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
     std::string frameWord, kind;
     if (!(words >> frameWord)) continue;
     auto fail = [&](const std::string& what) {
-      error = name + ":" + std::to_string(lineNo) + ": " + what;
+      error = escaped(name) + ":" + std::to_string(lineNo) + ": " + what;
       return false;
     };
     Step s;
@@ -85,10 +119,10 @@ bool InputScript::parse(const std::string& text, const std::string& name, std::s
       s.kind = Step::Kind::Tap;
       if (!(words >> s.path)) return fail("tap needs the path of an interface element");
     } else {
-      return fail("unknown step '" + kind + "'");
+      return fail("unknown step " + quotedWord(kind));
     }
     std::string extra;
-    if (words >> extra) return fail("unexpected '" + extra + "'");
+    if (words >> extra) return fail("unexpected " + quotedWord(extra));
     steps_.push_back(std::move(s));
   }
   return true;

@@ -29,7 +29,7 @@ Camera* Camera::main() {
   for (GameObject* o : world().objects()) {
     if (o->isDestroyed() || !o->activeInHierarchy() || o->tag != "MainCamera") continue;
     for (const auto& c : o->components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) return cam;
+      if (auto* cam = componentCast<Camera>(c.get()); cam && cam->isActiveAndEnabled()) return cam;
   }
   return nullptr;
 }

@@ -63,9 +63,9 @@ Parts partsOf(const GameObject& object) {
   for (const auto& c : object.components()) {
     if (c->isDestroyed()) continue;
     const Component* comp = c.get();
-    if (!p.rect) p.rect = dynamic_cast<const RectTransform*>(comp);
-    if (!p.canvas) p.canvas = dynamic_cast<const Canvas*>(comp);
-    if (!p.button) p.button = dynamic_cast<const Button*>(comp);
+    if (!p.rect) p.rect = componentCast<RectTransform>(comp);
+    if (!p.canvas) p.canvas = componentCast<Canvas>(comp);
+    if (!p.button) p.button = componentCast<Button>(comp);
   }
   return p;
 }
@@ -103,7 +103,7 @@ class Walk {
     const Rect r = layout.canvasRect();
     const Rect pixels{r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
     for (const auto& c : object.components()) {
-      const auto* g = dynamic_cast<const Graphic*>(c.get());
+      const auto* g = componentCast<Graphic>(c.get());
       if (!g || !g->isActiveAndEnabled()) continue;
       CanvasDraw d;
       d.graphic = g;
@@ -111,12 +111,12 @@ class Walk {
       d.color = pressed ? times(g->color, b->pressedTint) : g->color;
       if (pass_ == CanvasPass::Draw && !(d.color.a > 0)) continue;
       if (pass_ == CanvasPass::Raycast && !g->raycastTarget) continue;
-      if (const auto* image = dynamic_cast<const Image*>(g)) {
+      if (const auto* image = componentCast<Image>(g)) {
         d.kind = CanvasDraw::Kind::Image;
         d.texture = image->sprite.get();
         d.fillAmount = image->fillAmount();
         d.fillRect = d.uv = fillPart(*image);
-      } else if (const auto* text = dynamic_cast<const Text*>(g)) {
+      } else if (const auto* text = componentCast<Text>(g)) {
         if (pass_ == CanvasPass::Draw && text->text.empty()) continue;
         d.kind = CanvasDraw::Kind::Text;
         d.text = &text->text;

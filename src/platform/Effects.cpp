@@ -115,14 +115,14 @@ bool visibleEffects(const GameObject& object, VisibleEffects& out) {
   for (const auto& c : object.components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
     if (!out.trail)
-      if (const auto* trail = dynamic_cast<const TrailRenderer*>(c.get());
+      if (const auto* trail = componentCast<TrailRenderer>(c.get());
           trail && trail->pointCount() >= 2)
         out.trail = trail;
     if (!out.particles)
-      if (const auto* particles = dynamic_cast<const ParticleSystem*>(c.get());
+      if (const auto* particles = componentCast<ParticleSystem>(c.get());
           particles && particles->aliveCount() > 0)
         out.particles = particles;
-    if (!out.projector) out.projector = dynamic_cast<const Projector*>(c.get());
+    if (!out.projector) out.projector = componentCast<Projector>(c.get());
   }
   return out.trail || out.particles || out.projector;
 }

@@ -80,6 +80,7 @@ template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *owned;
+  ref.type_ = ComponentType::of<T>();
   int order = 0;
   if constexpr (HasExecutionOrder<T>) order = T::executionOrder;
   components_.push_back(std::move(owned));
@@ -91,7 +92,7 @@ template <class T>
 T* GameObject::getComponent() const {
   for (const auto& c : components_)
     if (!c->isDestroyed())
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = componentCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -99,7 +100,7 @@ template <class T>
 void GameObject::getComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (!c->isDestroyed())
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = componentCast<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

@@ -20,6 +20,8 @@ void remove(ObjectId id);
 Object* lookup(ObjectId id);
 // Live objects in the table (for leak checks in tests and soak runs).
 uint32_t liveCount();
+// Slots in the table, live or free: its size never shrinks, so growth shows a rising peak.
+uint32_t slotCount();
 ObjectId idOf(const Object* object);
 }  // namespace registry
 

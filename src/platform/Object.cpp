@@ -53,6 +53,7 @@ Object* lookup(ObjectId id) {
 }
 
 uint32_t liveCount() { return g_live; }
+uint32_t slotCount() { return static_cast<uint32_t>(slots().size() - 1); }
 ObjectId idOf(const Object* object) { return object->objectId(); }
 }  // namespace registry
 

@@ -1,7 +1,8 @@
 // The Bullet backend of the physics service.
 //
 // One rigid body per collider, layers as collision filters, a fixed step without sub-steps,
-// and contact entries worked out from the manifolds.
+// and contact entries worked out from the manifolds. The narrow phase and the sweeps run only
+// where something moved or may be met, which keeps a step of a handful of bodies cheap.
 #include "platform/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -52,6 +53,30 @@ btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
 
 int layerOf(const GameObject& o) { return o.layer >= 0 && o.layer < 32 ? o.layer : 0; }
 
+// Exactly the same place and orientation (the fourth, padding lane of Bullet's vectors aside).
+bool sameVector(const btVector3& a, const btVector3& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+}
+bool sameTransform(const btTransform& a, const btTransform& b) {
+  const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+  return sameVector(a.getOrigin(), b.getOrigin()) && sameVector(p[0], q[0]) &&
+         sameVector(p[1], q[1]) && sameVector(p[2], q[2]);
+}
+
+// Whether a shape of bounding radius `radius` moving from `from` to `to` may come near a box:
+// the sweep's bounds with a wide margin against the box's bounds. A sweep test that hits had
+// to pass within its small tolerance of the shape, so a false answer here means it misses.
+constexpr float kSweepSlack = 0.05f;
+bool sweepMayReach(const btVector3& from, const btVector3& to, float radius,
+                   const btBroadphaseProxy& box) {
+  const float reach = radius + kSweepSlack;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = std::min(from[i], to[i]) - reach, hi = std::max(from[i], to[i]) + reach;
+    if (hi < box.m_aabbMin[i] || lo > box.m_aabbMax[i]) return false;
+  }
+  return true;
+}
+
 uint64_t pairKey(uint32_t a, uint32_t b) {
   return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
@@ -78,6 +103,12 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+  // Every box is kept up to date where its object moves (a pushed transform, a body after its
+  // step), so the world's own pass over all of them each step would find nothing to change.
+  void updateAabbs() override {}
+  // A kinematic body's velocities are zeroed with each pushed transform, the motion state
+  // included: reading them back here would only turn rounding into a spin.
+  void saveKinematicState(btScalar) override {}
 };
 
 // Room for the manifolds of this many touching pairs at once before the list of them grows: a new
@@ -88,6 +119,15 @@ class Dispatcher final : public btCollisionDispatcher {
  public:
   explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     m_manifoldsPtr.reserve(kReservedManifolds);
+  }
+  // When set, the narrow phase goes through this callback, which picks the pairs to update.
+  btOverlapCallback* pairFilter = nullptr;
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    if (!pairFilter)
+      return btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+    pairs->processAllOverlappingPairs(pairFilter, dispatcher, info);
   }
 };
 
@@ -105,11 +145,14 @@ struct PhysicsWorld::Record {
   int layer = 0;
   float bounciness = 0, friction = 0, mass = 0;
   float ccdRadius = 0;
+  bool ccdHeld = false;       // the sweep is off for this step: nothing solid lies within reach
   Vec3 scale{1, 1, 1};        // the object's scale the shape was built for
   Vec3 offset{0, 0, 0};       // the shape's centre in the object's frame, scaled
   Rigidbody* body = nullptr;  // the object's body, carried or followed; null when static
+  // Moved since the narrow phase last looked at its pairs: those pairs need a fresh look.
+  bool moved = true;
   btVector3 stepVelocity{0, 0, 0};
-  btVector3 stepOrigin{0, 0, 0};
+  btTransform stepStart = btTransform::getIdentity();  // where the step found it
   std::unique_ptr<btCollisionShape> shape;
   btDefaultMotionState motion;
   std::unique_ptr<btRigidBody> object;
@@ -119,6 +162,11 @@ struct PhysicsWorld::Record {
   }
   static Record* of(const btBroadphaseProxy* p) {
     return of(static_cast<const btCollisionObject*>(p->m_clientObject));
+  }
+
+  // A dynamic body with sweep tests against tunnelling.
+  bool sweeps() const {
+    return role == Role::Dynamic && inSimulation && body && body->ccd_ && shape->isConvex();
   }
 
   btTransform transformNow() const {
@@ -171,7 +219,12 @@ struct PhysicsWorld::Backend {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       if (!ConvexResultCallback::needsCollision(proxy)) return false;
       const Record* other = Record::of(proxy);
-      return other && other != &self && other->owner != self.owner && other->trigger;
+      if (!other || other == &self || other->owner == self.owner || !other->trigger) return false;
+      // A trigger it ends the step in is already touching: no need to sweep for it.
+      const uint64_t key = pairKey(self.id, other->id);
+      for (const TouchingPair& t : world.touching_)
+        if (t.key == key) return false;
+      return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
       if (Record* other = Record::of(result.m_hitCollisionObject))
@@ -182,12 +235,73 @@ struct PhysicsWorld::Backend {
     Record& self;
   };
 
+  // The narrow phase of the pairs in which something moved since it last ran, and of new pairs.
+  // A pair where nothing moved would come out as it stands: Bullet's contact search depends on
+  // the two transforms alone, and a point found again keeps the solver's impulses.
+  struct MovedPairs final : btOverlapCallback {
+    MovedPairs(Dispatcher& d, const btDispatcherInfo& i) : dispatcher(d), info(i) {
+      manifolds.reserve(4);
+    }
+    bool processOverlap(btBroadphasePair& pair) override {
+      const Record* a = Record::of(pair.m_pProxy0);
+      const Record* b = Record::of(pair.m_pProxy1);
+      if (a->role == Role::Static && b->role == Role::Static) return false;  // both asleep
+      if (pair.m_algorithm && !a->moved && !b->moved) return false;
+      // Boxes apart (they include the contact distance): the search would find no point and
+      // drop every point kept, as they all lie further apart than that.
+      if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
+                                pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax)) {
+        if (pair.m_algorithm) {
+          manifolds.resize(0);
+          pair.m_algorithm->getAllContactManifolds(manifolds);
+          for (int i = 0; i < manifolds.size(); ++i)
+            if (manifolds[i]->getNumContacts()) manifolds[i]->clearManifold();
+        }
+        return false;
+      }
+      dispatcher.getNearCallback()(pair, dispatcher, info);
+      return false;
+    }
+    Dispatcher& dispatcher;
+    const btDispatcherInfo& info;
+    btManifoldArray manifolds;
+  };
+
+  // Whether a body's shape moving from one point to another may come near a trigger (or a solid
+  // collider) it does not touch yet and is allowed by the layers to meet.
+  static bool mayMeetOnTheWay(const PhysicsWorld& world, const Record& self, const btVector3& from,
+                              const btVector3& to, bool triggers) {
+    btVector3 centre;
+    btScalar radius = 0;
+    self.shape->getBoundingSphere(centre, radius);
+    radius += centre.length();
+    const btBroadphaseProxy& p = *self.object->getBroadphaseHandle();
+    for (const auto& rec : world.records_) {
+      const Record& o = *rec;
+      if (&o == &self || !o.inSimulation || o.trigger != triggers) continue;
+      if (triggers && o.owner == self.owner) continue;
+      const btBroadphaseProxy& q = *o.object->getBroadphaseHandle();
+      if (!(p.m_collisionFilterGroup & q.m_collisionFilterMask) ||
+          !(q.m_collisionFilterGroup & p.m_collisionFilterMask))
+        continue;
+      if (triggers) {  // one it ends the step in is already touching
+        const uint64_t key = pairKey(self.id, o.id);
+        if (std::any_of(world.touching_.begin(), world.touching_.end(),
+                        [key](const TouchingPair& t) { return t.key == key; }))
+          continue;
+      }
+      if (sweepMayReach(from, to, radius, q)) return true;
+    }
+    return false;
+  }
+
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   LayerFilter filter;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  MovedPairs movedPairs{dispatcher, world.getDispatchInfo()};
 };
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Backend>()) {
@@ -195,6 +309,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Backend>()) {
   gCalculateCombinedRestitutionCallback = &meanRestitution;
   gCalculateCombinedFrictionCallback = &meanFriction;
   bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
+  bt_->dispatcher.pairFilter = &bt_->movedPairs;
   bt_->world.setGravity(btVector3(0, 0, 0));
   bt_->world.getDispatchInfo().m_allowedCcdPenetration = kAllowedCcdPenetration;
   btContactSolverInfo& solver = bt_->world.getSolverInfo();
@@ -479,6 +594,9 @@ void PhysicsWorld::pushTransform(Record& r) {
   }
   btRigidBody& o = *r.object;
   const btTransform t = r.transformNow();
+  // A transform written again unchanged (a paddle held still) changes nothing in the world.
+  const bool same = sameTransform(t, o.getWorldTransform()) &&
+                    sameTransform(t, o.getInterpolationWorldTransform());
   // All three, so that Bullet infers no velocity from a teleport: the kinematic velocity comes
   // from the interpolation transform to the motion state's.
   o.setWorldTransform(t);
@@ -490,6 +608,8 @@ void PhysicsWorld::pushTransform(Record& r) {
     o.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     o.setInterpolationAngularVelocity(btVector3(0, 0, 0));
   }
+  if (same) return;
+  r.moved = true;
   if (r.inSimulation) bt_->world.updateSingleAabb(&o);
 }
 
@@ -506,6 +626,7 @@ void PhysicsWorld::pushChangedTransforms() {
       r.friction = c.friction;
       r.object->setRestitution(c.bounciness);
       r.object->setFriction(c.friction);
+      r.moved = true;  // contact points carry the combined values
     }
     if (r.role == Role::Dynamic && r.body && r.body->mass != r.mass) {
       r.mass = r.body->mass;
@@ -536,7 +657,7 @@ void PhysicsWorld::applyAccelerations(float dt) {
   for (auto& r : records_) {
     r->stepVelocity =
         r->role == Role::Dynamic ? r->object->getLinearVelocity() : btVector3(0, 0, 0);
-    r->stepOrigin = r->object->getWorldTransform().getOrigin();
+    r->stepStart = r->object->getWorldTransform();
   }
 }
 
@@ -546,6 +667,7 @@ void PhysicsWorld::writeBackBodies() {
     Record& r = *rp;
     if (r.role != Role::Dynamic || !r.inSimulation) continue;
     const btTransform& t = r.object->getWorldTransform();
+    if (!sameTransform(t, r.stepStart)) r.moved = true;
     const Quat q = toQuat(t.getRotation());
     Transform& tf = r.owner->transform();
     tf.setRotation(q);
@@ -561,18 +683,53 @@ void PhysicsWorld::writeBackBodies() {
     if (r->role == Role::Dynamic) r->owner->transform().hasChanged = false;
 }
 
+void PhysicsWorld::detectMovedContacts() {
+  for (auto& r : records_)
+    if (r->moved && r->role == Role::Dynamic && r->inSimulation)
+      bt_->world.updateSingleAabb(r->object.get());  // finds the pairs it moved into
+  bt_->dispatcher.dispatchAllCollisionPairs(bt_->broadphase.getOverlappingPairCache(),
+                                            bt_->world.getDispatchInfo(), &bt_->dispatcher);
+  for (auto& r : records_) r->moved = false;
+}
+
+void PhysicsWorld::holdIdleCcd(float dt) {
+  for (auto& rp : records_) {
+    Record& r = *rp;
+    if (!r.sweeps()) continue;
+    btRigidBody& o = *r.object;
+    const btVector3& from = o.getWorldTransform().getOrigin();
+    const btVector3 to = from + o.getLinearVelocity() * dt;
+    const btScalar threshold = o.getCcdMotionThreshold();
+    if ((to - from).length2() <= threshold * threshold) continue;  // Bullet would not sweep
+    // Bullet sweeps against solid colliders only. With none within reach of the step's motion
+    // (nothing near enough either to change the velocity in the solver) it would find nothing.
+    if (Backend::mayMeetOnTheWay(*this, r, from, to, false)) continue;
+    o.setCcdMotionThreshold(0);
+    r.ccdHeld = true;
+  }
+}
+
+void PhysicsWorld::releaseCcd() {
+  for (auto& r : records_) {
+    if (!r->ccdHeld) continue;
+    r->object->setCcdMotionThreshold(kCcdMotionThreshold * r->ccdRadius);
+    r->ccdHeld = false;
+  }
+}
+
 void PhysicsWorld::sweepTriggers() {
   for (size_t i = 0; i < records_.size(); ++i) {
     Record& r = *records_[i];
-    if (r.role != Role::Dynamic || !r.inSimulation || !r.body || !r.body->ccd_) continue;
-    if (!r.shape->isConvex()) continue;
+    if (!r.sweeps()) continue;
     const btTransform& now = r.object->getWorldTransform();
     const btScalar threshold = r.object->getCcdMotionThreshold();
-    if ((now.getOrigin() - r.stepOrigin).length2() <= threshold * threshold) continue;
+    const btVector3& from = r.stepStart.getOrigin();
+    if ((now.getOrigin() - from).length2() <= threshold * threshold) continue;
+    if (!Backend::mayMeetOnTheWay(*this, r, from, now.getOrigin(), true)) continue;
     // A fast body can cross a trigger between two steps without ever overlapping it at one.
     Backend::TriggerSweep sweep(*this, r);
     bt_->world.convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()),
-                               btTransform(now.getBasis(), r.stepOrigin), now, sweep);
+                               btTransform(now.getBasis(), from), now, sweep);
   }
 }
 
@@ -707,14 +864,18 @@ void PhysicsWorld::dispatchEntries() {
 void PhysicsWorld::fixedStep(float dt) {
   pushChangedTransforms();
   applyAccelerations(dt);
+  holdIdleCcd(dt);
   bt_->world.stepSimulation(dt, 0, dt);
+  releaseCcd();
+  for (auto& r : records_) r->moved = false;
   touching_.clear();
   raw_.clear();
   collectTouching(false);
   writeBackBodies();
   // Bullet's manifolds describe the start of the step; contacts are reported where the bodies
-  // are now, at the same moment the callbacks see in the transforms.
-  bt_->world.performDiscreteCollisionDetection();
+  // are now, at the same moment the callbacks see in the transforms. Only the bodies the step
+  // moved (and what follows them) are looked at again.
+  detectMovedContacts();
   collectTouching(true);
   sweepTriggers();
   collectEntries();

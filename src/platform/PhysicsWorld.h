@@ -93,7 +93,11 @@ class PhysicsWorld final : public Physics, public EngineSystem {
   void pushChangedTransforms();
   void applyAccelerations(float dt);
   void writeBackBodies();
+  void detectMovedContacts();
   void collectTouching(bool atEnd);
+  // Turns Bullet's sweep off for the step where it could not hit anything, and back on.
+  void holdIdleCcd(float dt);
+  void releaseCcd();
   void sweepTriggers();
   void collectEntries();
   void dispatchEntries();

@@ -16,8 +16,8 @@ bool visibleMesh(const GameObject& object, VisibleMesh& out) {
   const MeshFilter* filter = nullptr;
   for (const auto& c : object.components()) {
     if (c->isDestroyed()) continue;
-    if (!renderer) renderer = dynamic_cast<const MeshRenderer*>(c.get());
-    if (!filter) filter = dynamic_cast<const MeshFilter*>(c.get());
+    if (!renderer) renderer = componentCast<MeshRenderer>(c.get());
+    if (!filter) filter = componentCast<MeshFilter>(c.get());
   }
   if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh) return false;
   out = {&object, renderer, &filter->sharedMesh};

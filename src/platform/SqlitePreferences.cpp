@@ -22,12 +22,16 @@ namespace fs = std::filesystem;
 
 // Long enough to ride out another process's write, short enough not to look like a hang.
 constexpr int kBusyTimeoutMs = 5000;
+// Once another process has held the file past that, waiting again at every read and write
+// would freeze the game each time: from then on a lock that does not clear at once is a miss.
+constexpr int kLockedTimeoutMs = 10;
 
 constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 
-enum class Health { Sound, Damaged, Unreadable };
+enum class Health { Sound, Locked, Damaged, Unreadable };
 
 bool isDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
+bool isLock(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
 
 // quick_check reports over several lines; the log gets them as one.
 std::string oneLine(std::string report) {
@@ -56,7 +60,7 @@ Health checkHealth(sqlite3* db, std::string& reason) {
   }
   if (isDamage(rc)) return Health::Damaged;
   // Held by another process beyond the timeout: it is in use, so it is no stray file.
-  if (rc == SQLITE_BUSY) return Health::Sound;
+  if (isLock(rc)) return Health::Locked;
   return Health::Unreadable;
 }
 
@@ -167,15 +171,16 @@ bool SqlitePreferences::connect(std::string& error) {
   }
   if (health == Health::Damaged) {
     recoverFromDamage(reason);
-  } else {
-    prepareStatements();
+    return true;
   }
+  if (health == Health::Locked) reportLocked(reason);
+  prepareStatements();
   return true;
 }
 
 int SqlitePreferences::openDatabase(const std::string& name, int flags) {
   const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
-  if (rc == SQLITE_OK) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(db_, locked_ ? kLockedTimeoutMs : kBusyTimeoutMs);
   return rc;
 }
 
@@ -183,25 +188,46 @@ void SqlitePreferences::prepareStatements() {
   // WAL keeps readers and the writer out of each other's way; FULL makes each commit durable.
   sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
-  if (!readOnly && sqlite3_exec(db_,
+  readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+  if (!readOnly_) {
+    const int rc = sqlite3_exec(db_,
                                 "CREATE TABLE IF NOT EXISTS preferences"
                                 " (key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID",
-                                nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                nullptr, nullptr, nullptr);
+    if (isLock(rc)) {
+      reportLocked(sqlite3_errmsg(db_));
+    } else if (rc != SQLITE_OK) {
+      reportUnwritable(sqlite3_errmsg(db_));
+    }
+  }
+  if (readOnly_) {
+    reportUnwritable("it is read-only");
+  } else if (!prepareStatement(upsert_) && !locked_) {
     reportUnwritable(sqlite3_errmsg(db_));
   }
   // A store with no table yet (read-only) leaves select_ null: every read gets its default.
-  sqlite3_prepare_v3(db_, "SELECT value FROM preferences WHERE key = ?1", -1,
-                     SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
-  if (!readOnly) {
-    sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)", -1,
-                       SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  prepareStatement(select_);
+}
+
+bool SqlitePreferences::prepareStatement(sqlite3_stmt*& stmt) {
+  if (stmt != nullptr) return true;
+  if (db_ == nullptr) return false;
+  const bool reading = &stmt == &select_;
+  // Preparing reads the schema, which a file locked by another process may refuse for now;
+  // the statement is tried again at the next use.
+  if (!reading && readOnly_) return false;
+  const int rc = sqlite3_prepare_v3(
+      db_,
+      reading ? "SELECT value FROM preferences WHERE key = ?1"
+              : "INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)",
+      -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (isLock(rc)) {
+    reportLocked(sqlite3_errmsg(db_));
+    (reading ? selectPending_ : upsertPending_) = true;
+  } else {
+    (reading ? selectPending_ : upsertPending_) = false;
   }
-  if (readOnly) {
-    reportUnwritable("it is read-only");
-  } else if (!upsert_) {
-    reportUnwritable(sqlite3_errmsg(db_));
-  }
+  return stmt != nullptr;
 }
 
 void SqlitePreferences::closeDatabase(bool checkpoint) {
@@ -255,6 +281,18 @@ bool SqlitePreferences::moveAside(std::string& backup, std::string& failure) {
   return !ec;
 }
 
+void SqlitePreferences::reportLocked(const std::string& reason) {
+  if (!locked_) {
+    locked_ = true;
+    if (db_ != nullptr) sqlite3_busy_timeout(db_, kLockedTimeoutMs);
+  }
+  if (unwritableReported_) return;
+  unwritableReported_ = true;
+  logError("preferences file " + path_ + " is locked by another program (" + reason +
+           "); changes are kept only until the game quits, and settings it cannot read are the"
+           " defaults");
+}
+
 void SqlitePreferences::reportUnwritable(const std::string& reason) {
   if (unwritableReported_) return;
   unwritableReported_ = true;
@@ -267,10 +305,12 @@ bool SqlitePreferences::lookup(std::string_view key, int& value) {
     value = it->second;
     return true;
   }
+  if (selectPending_) prepareStatement(select_);
   for (int attempt = 0; attempt < 2 && select_ != nullptr; ++attempt) {
     bindKey(select_, key);
     const int rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) value = sqlite3_column_int(select_, 0);
+    if (isLock(rc)) reportLocked(sqlite3_errmsg(db_));
     if (!isDamage(rc)) {
       // Resetting ends the read transaction, so the next read sees other writers' commits.
       finish(select_);
@@ -295,6 +335,7 @@ bool SqlitePreferences::hasKey(std::string_view key) {
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
+  if (upsertPending_) prepareStatement(upsert_);
   for (int attempt = 0; attempt < 2 && upsert_ != nullptr; ++attempt) {
     bindKey(upsert_, key);
     sqlite3_bind_int(upsert_, 2, value);
@@ -307,6 +348,10 @@ void SqlitePreferences::setInt(std::string_view key, int value) {
     }
     const std::string reason = sqlite3_errmsg(db_);
     finish(upsert_);
+    if (isLock(rc)) {
+      reportLocked(reason);
+      break;
+    }
     if (!isDamage(rc)) {
       reportUnwritable(reason);
       break;

@@ -22,6 +22,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
   auto* o = new GameObject(*this, std::move(name));
   o->sceneGeneration_ = sceneGeneration_;
   objects_.push_back(o);
+  ++structureVersion_;
   if (parent) o->transform().setParent(parent, false);
   return *o;
 }
@@ -56,6 +57,7 @@ World::ConstructionScope::~ConstructionScope() {
 void World::registerComponent(Component* c, int order) {
   c->executionOrder_ = order;
   c->sequence_ = nextSequence_++;
+  ++structureVersion_;
   added_.push_back(c);
   if (constructionDepth_ > 0) {
     pendingAwake_.push_back(c);
@@ -113,9 +115,17 @@ void World::mergeAdded() {
     return a->executionOrder_ != b->executionOrder_ ? a->executionOrder_ < b->executionOrder_
                                                     : a->sequence_ < b->sequence_;
   };
+  const auto insert = [&before](std::vector<Component*>& list, Component* c) {
+    list.insert(std::upper_bound(list.begin(), list.end(), c, before), c);
+  };
   for (Component* c : added_) {
     if (c->destroyed_) continue;
-    components_.insert(std::upper_bound(components_.begin(), components_.end(), c, before), c);
+    insert(components_, c);
+    const uint8_t phases = c->type_ ? c->type_->phases() : 0xff;
+    if (phases & ComponentType::kFixedUpdate) insert(fixedUpdaters_, c);
+    if (phases & ComponentType::kUpdate) insert(updaters_, c);
+    if (phases & ComponentType::kLateUpdate) insert(lateUpdaters_, c);
+    if (phases & ComponentType::kOnGUI) insert(guiPainters_, c);
   }
   added_.clear();
 }
@@ -133,27 +143,38 @@ void World::runPendingStarts() {
 }
 
 template <class F>
-void World::runPhase(F&& f) {
+void World::runPhase(std::vector<Component*>& list, uint8_t phase, F&& f) {
   mergeAdded();
   // Indexing, not iterators: components created meanwhile go to added_, destruction waits.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) f(*c);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->type_ && !(c->type_->phases() & phase)) {
+      // Its class turned out to inherit the empty phase: it leaves this list for good.
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i--));
+      continue;
+    }
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) f(*c);
   }
 }
 
-void World::forEachActive(const std::function<void(Component&)>& fn) { runPhase(fn); }
+void World::forEachActive(const std::function<void(Component&)>& fn) {
+  mergeAdded();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) fn(*c);
+  }
+}
 void World::fixedUpdate() {
-  runPhase([](Component& c) { c.fixedUpdate(); });
+  runPhase(fixedUpdaters_, ComponentType::kFixedUpdate, [](Component& c) { c.fixedUpdate(); });
 }
 void World::update() {
-  runPhase([](Component& c) { c.update(); });
+  runPhase(updaters_, ComponentType::kUpdate, [](Component& c) { c.update(); });
 }
 void World::lateUpdate() {
-  runPhase([](Component& c) { c.lateUpdate(); });
+  runPhase(lateUpdaters_, ComponentType::kLateUpdate, [](Component& c) { c.lateUpdate(); });
 }
 void World::onGUI() {
-  runPhase([](Component& c) { c.onGUI(); });
+  runPhase(guiPainters_, ComponentType::kOnGUI, [](Component& c) { c.onGUI(); });
 }
 
 // From the call on, lookups treat the whole subtree as gone; its memory goes at the frame's end.
@@ -212,11 +233,14 @@ void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::destroyNow(GameObject& object) {
+  ++structureVersion_;
   collectDisable(object);
   collectDestroy(object);
   // Drop every list entry of the dying components before their memory goes.
   auto dead = [](const Component* c) { return c->destroyed_; };
   std::erase_if(components_, dead);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &guiPainters_})
+    std::erase_if(*list, dead);
   std::erase_if(added_, dead);
   std::erase_if(startQueue_, dead);
   std::erase_if(pendingAwake_, dead);
@@ -234,8 +258,11 @@ void World::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     if (c.awoken_) c.onDestroy();
   }
+  ++structureVersion_;
   Component* p = &c;
   std::erase(components_, p);
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &guiPainters_})
+    std::erase(*list, p);
   std::erase(added_, p);
   std::erase(startQueue_, p);
   std::erase(pendingAwake_, p);

@@ -72,6 +72,10 @@ class World {
   void unloadSceneObjects();
   void setSceneGeneration(uint32_t g) { sceneGeneration_ = g; }
 
+  // Changes whenever an object or a component is created or destroyed (not on activation), so
+  // that a walk over the objects may keep what it found until the next change.
+  uint64_t structureVersion() const { return structureVersion_; }
+
   Scheduler& scheduler() { return scheduler_; }
   size_t objectCount() const { return objects_.size(); }
   size_t componentCount() const { return components_.size() + added_.size(); }
@@ -92,19 +96,22 @@ class World {
   void collectDisable(GameObject& object);
   void collectDestroy(GameObject& object);
   template <class F>
-  void runPhase(F&& f);
+  void runPhase(std::vector<Component*>& list, uint8_t phase, F&& f);
 
   const Time& time_;
   Scheduler scheduler_;
   std::vector<GameObject*> objects_;    // every live object, owned (deleted by destroyNow)
   std::vector<Component*> components_;  // sorted by execution order, then creation
-  std::vector<Component*> added_;       // created since the last merge
+  // The components whose class overrides each phase, in the same order.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_, guiPainters_;
+  std::vector<Component*> added_;  // created since the last merge
   std::vector<Component*> startQueue_;
   std::vector<Component*> pendingAwake_;  // created inside a construction scope
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   int constructionDepth_ = 0;
   uint64_t nextSequence_ = 0;
+  uint64_t structureVersion_ = 0;
   uint32_t sceneGeneration_ = 0;
   bool componentsDirty_ = false;
 };
@@ -115,7 +122,7 @@ T* World::findObjectOfType() const {
     if (o->isDestroyed() || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components())
       if (!c->isDestroyed() && c->enabled())
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = componentCast<T>(c.get())) return t;
   }
   return nullptr;
 }

@@ -30,7 +30,6 @@ using engine::Color;
 using engine::Mat4;
 using engine::Material;
 using engine::Mesh;
-using engine::Texture;
 using engine::Vec3;
 using T = TableLayout;
 using MaterialRef = std::shared_ptr<Material>;
@@ -52,18 +51,6 @@ float hash01(int a, int b, uint32_t seed) {
   return static_cast<float>(h >> 8) / 16777216.0f;
 }
 
-// Smooth value noise on an integer lattice.
-float valueNoise(float x, float y, uint32_t seed) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  float tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3 - 2 * tx);
-  ty = ty * ty * (3 - 2 * ty);
-  const float a = hash01(ix, iy, seed), b = hash01(ix + 1, iy, seed);
-  const float c = hash01(ix, iy + 1, seed), d = hash01(ix + 1, iy + 1, seed);
-  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-}
-
 // The crowd's own sequence: the game's shared generator is never drawn on, so building the hall
 // leaves every seeded match as it was.
 class Dice {
@@ -79,82 +66,6 @@ class Dice {
  private:
   uint32_t state_;
 };
-
-// ---- Procedural textures (luminance around white, so each multiplies its material's colour) --
-
-uint8_t toByte(float v) {
-  const float c = v < 0 ? 0 : (v > 1 ? 1 : v);
-  return static_cast<uint8_t>(c * 255.0f + 0.5f);
-}
-
-void setPixel(Texture& t, int x, int y, float r, float g, float b) {
-  const size_t i =
-      (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
-  t.rgba[i] = toByte(r);
-  t.rgba[i + 1] = toByte(g);
-  t.rgba[i + 2] = toByte(b);
-  t.rgba[i + 3] = 255;
-}
-
-// One 4 m square of the hall floor: sixteen planks running along v, each laid in lengths of its
-// own with dark seams between them and fine grain along the wood.
-Texture makeWoodPlanks() {
-  Texture t;
-  t.name = "HallFloorPlanks";
-  t.width = t.height = 512;
-  t.rgba.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4);
-  constexpr int kPlank = 32;
-  for (int y = 0; y < t.height; ++y) {
-    for (int x = 0; x < t.width; ++x) {
-      const int plank = x / kPlank;
-      const int across = x % kPlank;
-      // Each plank's boards are 150 to 260 pixels long, starting at a plank's own offset.
-      const int length = 150 + static_cast<int>(hash01(plank, 7, 11) * 110.0f);
-      const int shifted = y + static_cast<int>(hash01(plank, 3, 5) * static_cast<float>(length));
-      const int board = shifted / length;
-      const int along = shifted % length;
-      const float tone = 0.80f + 0.17f * hash01(plank, board, 23);
-      const float grain =
-          0.06f * (valueNoise(static_cast<float>(x) * 0.45f, static_cast<float>(y) * 0.018f, 31) -
-                   0.5f) +
-          0.04f *
-              (valueNoise(static_cast<float>(x) * 1.3f, static_cast<float>(y) * 0.05f, 37) - 0.5f);
-      float l = tone + grain;
-      if (across == 0 || along == 0) l *= 0.55f;  // seams
-      if (across == 1 || along == 1) l *= 0.85f;
-      setPixel(t, x, y, l, l * 0.97f, l * 0.92f);
-    }
-  }
-  return t;
-}
-
-// The table top's fine speckle: a matt surface, never more than a few percent from its colour.
-Texture makeTableSurface() {
-  Texture t;
-  t.name = "TableSurface";
-  t.width = t.height = 256;
-  t.rgba.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4);
-  for (int y = 0; y < t.height; ++y) {
-    for (int x = 0; x < t.width; ++x) {
-      const float fine = hash01(x, y, 41);
-      const float soft =
-          valueNoise(static_cast<float>(x) * 0.06f, static_cast<float>(y) * 0.06f, 43);
-      const float l = 0.93f + 0.04f * fine + 0.03f * soft;
-      setPixel(t, x, y, l, l, l);
-    }
-  }
-  return t;
-}
-
-// Built once and kept for the run: materials point at them across every match scene.
-const Texture& woodPlanks() {
-  static const Texture t = makeWoodPlanks();
-  return t;
-}
-const Texture& tableSurface() {
-  static const Texture t = makeTableSurface();
-  return t;
-}
 
 // ---- What the camera can never see -------------------------------------------------------------
 
@@ -282,11 +193,10 @@ constexpr Color screen{0.03f, 0.04f, 0.05f, 1};
 constexpr Color led{1.0f, 0.68f, 0.18f, 1};
 }  // namespace colour
 
-MaterialRef material(const char* name, Color c, const Texture* texture, bool unlit) {
+MaterialRef material(const char* name, Color c, bool unlit) {
   auto m = std::make_shared<Material>();
   m->name = name;
   m->color = c;
-  m->texture = texture;
   m->unlit = unlit;
   return m;
 }
@@ -313,14 +223,13 @@ Mat4 frameAt(Vec3 at, float yawDegrees = 0) {
 class HallBuilder {
  public:
   HallBuilder() {
-    lit_ = material("Hall", {1, 1, 1, 1}, nullptr, false);
-    floor_ = material("HallFloor", {0.78f, 0.56f, 0.34f, 1}, &woodPlanks(), false);
-    lamps_ = material("HallLamps", {1, 1, 1, 1}, nullptr, true);
+    lit_ = material("Hall", {1, 1, 1, 1}, false);
+    floor_ = material("HallFloor", {0.78f, 0.56f, 0.34f, 1}, false);
+    lamps_ = material("HallLamps", {1, 1, 1, 1}, true);
     units_[kBox] = engine::makeBoxMesh({1, 1, 1});
     units_[kBall] = engine::makeSphereMesh(0.5f, 12);
     units_[kRod] = engine::makeCylinderMesh(0.5f, 1, 6);
     units_[kDisc] = engine::makeCylinderMesh(0.5f, 1, 16);
-    units_[kPlane] = engine::makePlaneMesh({1, 1}, 1);
   }
 
   // Where the next pieces go.
@@ -345,8 +254,11 @@ class HallBuilder {
     piece(kDisc, c, frame, centre, {radius * 2, thickness, radius * 2}, {90, 0, 0});
   }
   // A horizontal rectangle facing up.
-  void plane(Color c, Vec3 centre, float width, float depth) {
-    piece(kPlane, c, Mat4(1.0f), centre, {width, 1, depth}, {0, 0, 0});
+  // A mesh in world coordinates with colours of its own, standing for `pieces` pieces.
+  void laid(std::shared_ptr<const Mesh> mesh, int pieces) {
+    parts_[static_cast<int>(part_)][static_cast<int>(layer_)].push_back(
+        {std::move(mesh), Mat4(1.0f)});
+    pieces_ += pieces;
   }
 
   ArenaStats finish(engine::World& world) {
@@ -365,12 +277,6 @@ class HallBuilder {
       merged->name = kPartNames[p];
       merged->combineMeshes(all, true);
       dropWhatTheCameraCannotSee(*merged, view);
-      if (static_cast<Part>(p) == Part::Floor) {
-        // The planks repeat every 4 m whatever the size of the strip they are laid on.
-        for (size_t i = 0; i < merged->positions.size(); ++i)
-          merged->uvs[i] = {merged->positions[i].x * 0.25f, merged->positions[i].z * 0.25f};
-        ++merged->version;
-      }
       for (const auto& sub : merged->subMeshes) stats.triangles += static_cast<int>(sub.size() / 3);
       const Part part = static_cast<Part>(p);
       const MaterialRef& m = part == Part::Floor ? floor_ : (part == Part::Lamps ? lamps_ : lit_);
@@ -387,7 +293,7 @@ class HallBuilder {
   }
 
  private:
-  enum Unit { kBox, kBall, kRod, kDisc, kPlane, kUnits };
+  enum Unit { kBox, kBall, kRod, kDisc, kUnits };
 
   void piece(Unit unit, Color c, const Mat4& frame, Vec3 centre, Vec3 size, Vec3 euler) {
     Mat4 at = frame * glm::translate(Mat4(1.0f), centre);
@@ -467,15 +373,10 @@ class Hall {
     const float floorFar = kFarStandFront + 0.05f;
     const float sideOut = kSideStandFront + 0.1f;
     const float sideWidth = sideOut - kCourtFloorHalfWidth;
-    for (float side : {-1.0f, 1.0f})
-      b_.plane(colour::white,
-               {side * (kCourtFloorHalfWidth + sideWidth * 0.5f), -0.005f,
-                (floorNear + floorFar) * 0.5f},
-               sideWidth, floorFar - floorNear);
-    b_.plane(colour::white, {0, -0.005f, (kCourtFloorFar + floorFar) * 0.5f},
-             kCourtFloorHalfWidth * 2, floorFar - kCourtFloorFar);
-    b_.plane(colour::white, {0, -0.005f, (kHallNear + kCourtFloorNear) * 0.5f},
-             kCourtFloorHalfWidth * 2, kCourtFloorNear - kHallNear);
+    boards(-kCourtFloorHalfWidth - sideWidth, -kCourtFloorHalfWidth, floorNear, floorFar);
+    boards(kCourtFloorHalfWidth, kCourtFloorHalfWidth + sideWidth, floorNear, floorFar);
+    boards(-kCourtFloorHalfWidth, kCourtFloorHalfWidth, kCourtFloorFar, floorFar);
+    boards(-kCourtFloorHalfWidth, kCourtFloorHalfWidth, kHallNear, kCourtFloorNear);
 
     b_.to(Part::Building);
     const Mat4 world(1.0f);
@@ -620,6 +521,69 @@ class Hall {
   }
 
  private:
+  // Wooden flooring over x0..x1, z0..z1: planks a quarter metre wide running along z, each laid
+  // in boards of its own length (1.2 to 2 m) from an offset of its own, every board a shade of
+  // the wood. Colours per vertex, so the floor needs no texture (on llvmpipe a textured surface
+  // costs a shader of its own to compile and more to shade). Each plank is cut wherever its own
+  // or a neighbour's boards end, with the corners computed alike on both sides, so that no edge
+  // ends in the middle of another and no pixel falls between them.
+  void boards(float x0, float x1, float z0, float z1) {
+    constexpr float kPlankWidth = 0.25f;
+    constexpr int kShades = 16;
+    constexpr float kY = -0.005f;
+    struct Plank {
+      float length, offset;
+    };
+    const auto plankOf = [](int plank) {
+      const float length = 1.17f + 0.86f * hash01(plank, 7, 11);
+      return Plank{length, hash01(plank, 3, 5) * length};
+    };
+    const auto addEnds = [&](int plank, std::vector<float>& ends) {
+      const Plank p = plankOf(plank);
+      for (int board = static_cast<int>(std::floor((z0 + p.offset) / p.length)) + 1;
+           static_cast<float>(board) * p.length - p.offset < z1; ++board)
+        ends.push_back(static_cast<float>(board) * p.length - p.offset);
+    };
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "HallFloorBoards";
+    mesh->subMeshes.resize(1);
+    std::vector<float> ends;
+    int pieces = 0;
+    for (int plank = static_cast<int>(std::floor(x0 / kPlankWidth));
+         static_cast<float>(plank) * kPlankWidth < x1; ++plank) {
+      const float left = std::max(x0, static_cast<float>(plank) * kPlankWidth);
+      const float right = std::min(x1, static_cast<float>(plank + 1) * kPlankWidth);
+      if (right - left < 1e-3f) continue;
+      ends = {z0, z1};
+      for (int n = plank - 1; n <= plank + 1; ++n) addEnds(n, ends);
+      std::sort(ends.begin(), ends.end());
+      ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+      const Plank p = plankOf(plank);
+      for (size_t k = 0; k + 1 < ends.size(); ++k) {
+        const float near = ends[k], far = ends[k + 1];
+        const int board = static_cast<int>(std::floor((0.5f * (near + far) + p.offset) / p.length));
+        // The seams between boards are a shade darker on average than the wood.
+        const int shade = static_cast<int>(hash01(plank, board, 23) * kShades);
+        const float l = 0.975f * (0.80f + 0.17f * (static_cast<float>(shade) + 0.5f) / kShades);
+        const Color c{l, l * 0.97f, l * 0.92f, 1};
+        const auto first = static_cast<uint32_t>(mesh->positions.size());
+        for (const Vec3& corner : {Vec3(left, kY, near), Vec3(left, kY, far), Vec3(right, kY, far),
+                                   Vec3(right, kY, near)}) {
+          mesh->positions.push_back(corner);
+          mesh->normals.push_back({0, 1, 0});
+          mesh->uvs.push_back({0, 0});
+          mesh->colors.push_back(c);
+        }
+        // Clockwise seen from above, as the plane's own triangles.
+        mesh->subMeshes[0].insert(mesh->subMeshes[0].end(),
+                                  {first, first + 2, first + 3, first, first + 1, first + 2});
+      }
+      ++pieces;
+    }
+    mesh->recalculateBounds();
+    b_.laid(std::move(mesh), pieces);
+  }
+
   struct Person {
     Color shirt, trousers, skin, hair;
     bool hasHair = false;
@@ -775,10 +739,6 @@ ArenaStats buildArena(engine::World& world) {
   hall.stands();
   hall.building();
   hall.lights();
-  // The table top's surface: its blue is kept, the texture only speckles it.
-  if (engine::GameObject* top = world.find("TableTop"))
-    if (auto* r = top->getComponent<engine::MeshRenderer>())
-      if (const auto m = r->sharedMaterial()) m->texture = &tableSurface();
   return builder.finish(world);
 }
 

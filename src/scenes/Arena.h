@@ -23,9 +23,8 @@ inline constexpr int kSceneryLayer = 12;
 // Builds the hall under one object, "Scenery", whose match combiner merges it into a single
 // renderer when the match starts. The pieces, coloured per vertex, are grouped beforehand into a
 // few parts by place (court, each stand, building, floor, lamps), so the merged renderer has one
-// sub-mesh per part, and the renderer can draw them nearest first. Also lays a fine surface texture
-// on the table top
-// ("TableTop", built before). Leaves the court floor ("Model"/"Plane") to the match's colours.
+// sub-mesh per part, and the renderer can draw them nearest first. Nothing in it is textured.
+// Leaves the court floor ("Model"/"Plane") to the match's colours.
 ArenaStats buildArena(engine::World& world);
 
 }  // namespace tt::scenes

@@ -74,6 +74,11 @@ TEST(CommandLine, GoodCommandLines) {
          o.screenshotPath = "a.png";
          o.screenshotAt = 300;
        })},
+      {{"--frames", "300", "--screenshot", "c.png", "--screenshot-at", "300"}, with([](Options& o) {
+         o.frames = 300;
+         o.screenshotPath = "c.png";
+         o.screenshotAt = 300;
+       })},
       // The order does not matter: the pairing is checked once all options are read.
       {{"--screenshot-at=1", "--screenshot", "b.png"}, with([](Options& o) {
          o.screenshotPath = "b.png";
@@ -164,6 +169,47 @@ TEST(CommandLine, WrongCommandLinesNameTheCulprit) {
       {{"--screenshot-at", "300"}, {"--screenshot-at", "needs --screenshot"}},
       {{"--trace", "t.jsonl", "--trace-view", "0"}, {"--trace-view", "'0'", "out of range"}},
       {{"--trace-view", "1"}, {"--trace-view", "needs --trace"}},
+      // Every option that takes a value says so when it has none, in either spelling.
+      {{"--scene"}, {"--scene", "needs a value NAME"}},
+      {{"--scene="}, {"--scene", "needs a value NAME"}},
+      {{"--lang"}, {"--lang", "needs a value en|zh"}},
+      {{"--lang="}, {"--lang", "needs a value en|zh"}},
+      {{"--prefs="}, {"--prefs", "needs a value PATH"}},
+      {{"--seed"}, {"--seed", "needs a value N"}},
+      {{"--trace"}, {"--trace", "needs a value FILE"}},
+      {{"--trace="}, {"--trace", "needs a value FILE"}},
+      {{"--trace-view"}, {"--trace-view", "needs a value N"}},
+      {{"--input"}, {"--input", "needs a value FILE"}},
+      {{"--input="}, {"--input", "needs a value FILE"}},
+      {{"--input", "--headless"}, {"--input", "needs a value FILE"}},
+      {{"--frames", ""}, {"--frames", "needs a value N"}},
+      {{"--screenshot="}, {"--screenshot", "needs a value FILE"}},
+      {{"--screenshot", "s.png", "--screenshot-at"}, {"--screenshot-at", "needs a value N"}},
+      {{"--autoplay="}, {"--autoplay", "needs a value SKILL"}},
+      {{"--ads="}, {"--ads", "needs a value"}},
+      {{"--window="}, {"--window", "needs a value WxH"}},
+      // Malformed or out of range.
+      {{"--seed", "+5"}, {"--seed", "'+5'", "not an unsigned integer"}},
+      {{"--seed", "0x10"}, {"--seed", "'0x10'", "not an unsigned integer"}},
+      {{"--trace", "t.jsonl", "--trace-view", "ten"},
+       {"--trace-view", "'ten'", "not a positive integer"}},
+      {{"--trace", "t.jsonl", "--trace-view=-2"}, {"--trace-view", "'-2'", "out of range"}},
+      {{"--trace", "t.jsonl", "--trace-view", "2147483648"},
+       {"--trace-view", "'2147483648'", "out of range"}},
+      {{"--screenshot", "s.png", "--screenshot-at=-1"},
+       {"--screenshot-at", "'-1'", "out of range"}},
+      {{"--screenshot", "s.png", "--screenshot-at", "2147483648"},
+       {"--screenshot-at", "'2147483648'", "out of range"}},
+      {{"--autoplay=0x1"}, {"--autoplay", "'0x1'", "not a number"}},
+      {{"--autoplay=inf"}, {"--autoplay", "'inf'", "out of range"}},
+      {{"--autoplay= 0.5"}, {"--autoplay", "' 0.5'", "not a number"}},
+      // SKILL is only taken after '=': a separate word is a stray argument.
+      {{"--autoplay", "0.5"}, {"unexpected argument", "'0.5'"}},
+      {{"--window", "1280x720x2"}, {"--window", "'1280x720x2'"}},
+      {{"--window", "+1280x720"}, {"--window", "'+1280x720'", "WIDTHxHEIGHT"}},
+      {{"--window", "1280x16385"}, {"--window", "'16385'", "out of range"}},
+      {{"--frames", "300", "--screenshot", "s.png", "--screenshot-at", "301"},
+       {"--screenshot-at", "'301'", "after the last frame", "--frames 300"}},
       // The first mistake is reported, even after good options.
       {{"--headless", "--frames", "600", "--lang", "de", "--fps"}, {"--lang", "'de'"}},
   };

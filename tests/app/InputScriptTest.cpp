@@ -14,14 +14,15 @@ namespace {
 TEST(InputScriptTest, ReadsEveryKindOfStep) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(s.parse("# a tap, a drag and the back key\n"
-                      "10 tap MainPanel/StartBtn\n"
-                      "\n"
-                      "20 down 100 200   # press\n"
-                      "21 move 110.5 205\n"
-                      "22 up 110.5 205\n"
-                      "22 back\n",
-                      "script", error))
+  ASSERT_TRUE(
+      s.parse("# a tap, a drag and the back key\n"
+              "10 tap MainPanel/StartBtn\n"
+              "\n"
+              "20 down 100 200   # press\n"
+              "21 move 110.5 205\n"
+              "22 up 110.5 205\n"
+              "22 back\n",
+              "script", error))
       << error;
   ASSERT_EQ(s.steps().size(), 5u);
   EXPECT_EQ(s.steps()[0].kind, InputScript::Step::Kind::Tap);
@@ -47,6 +48,13 @@ TEST(InputScriptTest, AMalformedLineIsNamedWithItsNumber) {
       {"1 move a b", "f:1: move needs the pixel X Y"},
       {"1 tap", "f:1: tap needs the path of an interface element"},
       {"1 back now", "f:1: unexpected 'now'"},
+      // No place on the screen, however it is spelled.
+      {"1 down nan 5", "f:1: down needs the pixel X Y"},
+      {"1 move 5 inf", "f:1: move needs the pixel X Y"},
+      {"1 up -INF 5", "f:1: up needs the pixel X Y"},
+      {"1 down 1e39 5", "f:1: down needs the pixel X Y"},
+      // A control character in a word is shown escaped: the error stays one line.
+      {"1 ju\x1bmp", "f:1: unknown step 'ju\\x1bmp'"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -54,10 +62,25 @@ TEST(InputScriptTest, AMalformedLineIsNamedWithItsNumber) {
     EXPECT_FALSE(s.parse(c.text, "f", error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
-  InputScript s;
-  std::string error;
-  EXPECT_FALSE(s.load("/no/such/script", error));
-  EXPECT_EQ(error, "cannot read the input script /no/such/script");
+}
+
+TEST(InputScriptTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+  struct Case {
+    const char* file;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"/no/such/script",
+       "cannot read the input script '/no/such/script': No such file or "
+       "directory"},
+      {"/", "cannot read the input script '/': it is a folder"},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(s.load(c.file, error)) << c.file;
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST(InputScriptTest, StepsArriveAtTheirFramesAndTheBackKeyIsReleased) {

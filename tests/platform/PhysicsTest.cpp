@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/EngineFixture.h"
@@ -335,6 +336,39 @@ TEST(PhysicsTriggers, LeavingAndComingBackIsANewEntry) {
   runFrames(engine, 20, kStep);
   EXPECT_EQ(trigger.log->triggers.size(), 2u);
   EXPECT_EQ(ball.log->triggers.size(), 2u);
+}
+
+// The world looks again only at pairs in which something moved: a collider moved by its
+// transform between steps must be met where it now is, whatever the ball does.
+TEST(PhysicsMovedColliders, AreMetWhereTheyWereMovedToBetweenSteps) {
+  {
+    SCOPED_TRACE("a band moved onto a ball at rest, away for a step, and back");
+    Engine engine;
+    Ball ball = makeBall(engine, {0, 1, 1}, {0, 0, 0});
+    Box band = makeBox(engine, "Band", {0, 1, 3}, {1, 1, 0.2f}, true);
+    // Overlapping scenery elsewhere: pairs the broadphase also keeps, as a match scene has.
+    for (int i = 0; i < 8; ++i) makeBox(engine, "Wall", {10 + 0.5f * i, 1, 0}, {1, 1, 1});
+    runFrames(engine, 3, kStep);
+    ASSERT_TRUE(band.log->triggers.empty());
+    for (const auto& [z, steps] : {std::pair{1.0f, 3}, {3.0f, 1}, {1.05f, 3}}) {
+      band.object->transform().setPosition({0, 1, z});
+      runFrames(engine, steps, kStep);
+    }
+    EXPECT_EQ(band.log->triggers.size(), 2u);
+    EXPECT_EQ(ball.log->triggers.size(), 2u);
+  }
+  {
+    SCOPED_TRACE("a wall moved into the way of a fast ball");
+    Engine engine;
+    Ball ball = makeBall(engine, {0, 1, 0}, {0, 0, 30});  // 0.6 m a step
+    Box wall = makeBox(engine, "Wall", {5, 1, 0.5f}, {1, 1, 0.02f});
+    runFrames(engine, 1, kStep);
+    wall.object->transform().setPosition({0, 1, 0.9f});  // 0.3 m ahead of the ball
+    runFrames(engine, 3, kStep);
+    ASSERT_EQ(ball.log->collisions.size(), 1u);
+    EXPECT_EQ(ball.log->collisions[0].other, wall.collider);
+    EXPECT_LT(ball.position().z, 0.9f);  // stopped on its side, or thrown back
+  }
 }
 
 TEST(PhysicsTriggers, ReenablingAnOverlappingTriggerIsANewEntry) {

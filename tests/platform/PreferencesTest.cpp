@@ -426,6 +426,61 @@ INSTANTIATE_TEST_SUITE_P(Stores, UnwritablePreferencesTest,
                                            Unwritable{"ReadOnlyFolderRollbackJournal", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A store that another program holds locked past the busy timeout.
+
+class LockedPreferencesTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool rollbackJournal() const { return GetParam(); }
+  TempFolder folder_;
+  std::string path_ = folder_.file("prefs.sqlite3");
+};
+
+TEST_P(LockedPreferencesTest, IsReportedOnceKeepsWritesInMemoryAndUsesTheFileOnceFree) {
+  {
+    auto store = openStore(path_);
+    ASSERT_NE(store, nullptr);
+    store->setInt("DeduViro_ownCountry", 7);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  // In rollback-journal mode the lock keeps readers out too; under WAL only writers.
+  if (rollbackJournal()) {
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  std::string error;
+  auto store = SqlitePreferences::open(path_, error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(store->getInt("DeduViro_ownCountry", 1), rollbackJournal() ? 1 : 7);
+  store->setInt("DeduViro_sound", 1);
+  store->setInt("DeduViro_gameLevel", 2);
+  store->setInt("DeduViro_sound", 0);
+  EXPECT_EQ(store->getInt("DeduViro_sound", 5), 0);
+  EXPECT_EQ(store->getInt("DeduViro_gameLevel", 5), 2);
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_TRUE(contains(log.errors()[0], path_)) << log.errors()[0];
+  EXPECT_TRUE(contains(log.errors()[0], "locked")) << log.errors()[0];
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  // Free again: reads reach the file, new writes go to it, the ones kept in memory still win.
+  EXPECT_EQ(store->getInt("DeduViro_ownCountry", 1), 7);
+  store->setInt("DeduViro_vibrate", 1);
+  EXPECT_EQ(store->getInt("DeduViro_sound", 5), 0);
+  store.reset();
+  const auto rows = storedRows(path_);
+  EXPECT_EQ(rows.at("DeduViro_ownCountry"), 7);
+  EXPECT_EQ(rows.at("DeduViro_vibrate"), 1);
+  EXPECT_EQ(log.errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, LockedPreferencesTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "RollbackJournal" : "Wal");
+});
+
 // ---- Paths that cannot hold a store.
 
 struct BadPath {

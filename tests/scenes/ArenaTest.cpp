@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "data/GameData.h"
 #include "match/GameController.h"
@@ -151,25 +152,32 @@ TEST_F(ArenaTest, TheCourtFloorStillTakesTheOpponentsColour) {
   }
 }
 
-TEST_F(ArenaTest, TheTableTopGetsItsSurfaceAndTheHallFloorItsPlanks) {
+TEST_F(ArenaTest, NothingIsTexturedAndTheHallFloorIsLaidInBoardsOfManyShades) {
   load("SCENE_CLASSIC_EN");
   GameObject* top = engine_.world().find("TableTop");
   ASSERT_NE(top, nullptr);
-  const auto table = top->getComponent<MeshRenderer>()->sharedMaterial();
-  ASSERT_NE(table, nullptr);
-  ASSERT_NE(table->texture, nullptr);
-  EXPECT_GT(table->texture->width, 0);
-  EXPECT_EQ(table->texture->rgba.size(),
-            static_cast<size_t>(table->texture->width * table->texture->height * 4));
+  EXPECT_EQ(top->getComponent<MeshRenderer>()->sharedMaterial()->texture, nullptr);
 
   const auto* scenery = engine_.world().find("Scenery")->getComponent<MeshRenderer>();
-  const engine::Texture* planks = nullptr;
-  for (const auto& m : scenery->sharedMaterials)
-    if (m && m->name == "HallFloor") planks = m->texture;
-  ASSERT_NE(planks, nullptr);
-  EXPECT_EQ(planks->rgba.size(), static_cast<size_t>(planks->width * planks->height * 4));
   const auto* mesh = engine_.world().find("Scenery")->getComponent<MeshFilter>()->sharedMesh.get();
-  EXPECT_EQ(mesh->uvs.size(), mesh->positions.size()) << "textured pieces carry uvs";
+  ASSERT_EQ(mesh->colors.size(), mesh->positions.size());
+  int floors = 0;
+  for (size_t i = 0; i < scenery->sharedMaterials.size(); ++i) {
+    const auto& m = scenery->sharedMaterials[i];
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->texture, nullptr) << m->name;
+    if (m->name != "HallFloor") continue;
+    ++floors;
+    ASSERT_LT(i, mesh->subMeshes.size());
+    std::set<std::tuple<float, float, float>> shades;
+    for (uint32_t v : mesh->subMeshes[i]) {
+      const engine::Color c = mesh->colors[v];
+      shades.insert({c.r, c.g, c.b});
+      EXPECT_GT(c.r, c.b) << "wood is warmer than grey";
+    }
+    EXPECT_GE(shades.size(), 8u) << "neighbouring boards differ";
+  }
+  EXPECT_EQ(floors, 1);
 }
 
 TEST_F(ArenaTest, BuildingTheHallDrawsNothingFromTheSharedGenerator) {

@@ -11,7 +11,9 @@
 //       more (object name, point count), each particle system with particles alive (object
 //       name, alive count), each enabled projector on an active object (object name, colour)
 //   [ ] cameras, lights: not recorded yet
-// A steady frame allocates nothing: the records reuse their storage from frame to frame.
+// A steady frame allocates nothing: the records reuse their storage from frame to frame, and the
+// objects that may draw a mesh or an effect are looked for again only when the world's objects
+// or components change.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,12 @@ class NullRenderer : public Renderer {
     Color color;
   };
 
+  // Without records a frame is only counted: for runs whose records nobody reads (a headless
+  // run of the game alone), which then skip the walks over the scene and the canvases.
+  explicit NullRenderer(bool record = true) : record_(record) {}
+
   void render(World& world, const Gui& gui) override;
+  bool records() const { return record_; }
 
   uint64_t frames() const { return frames_; }
   // The last frame's records. Texture pointers in the GUI draws are as the frame saw them.
@@ -77,7 +84,9 @@ class NullRenderer : public Renderer {
 
  private:
   MeshDraw& nextMeshDraw();
+  void findDrawingObjects(const World& world);
 
+  bool record_ = true;
   uint64_t frames_ = 0;
   // Grown, never shrunk: entries past the count keep their strings' capacity for later frames.
   std::vector<MeshDraw> meshDraws_;
@@ -90,6 +99,11 @@ class NullRenderer : public Renderer {
   std::vector<EffectDraw> trailDraws_, particleDraws_;
   std::vector<ProjectorDraw> projectorDraws_;
   size_t trailCount_ = 0, particleCount_ = 0, projectorCount_ = 0;
+  // The objects with a mesh renderer, and those with a trail, particles or a projector, in the
+  // world's order, as of the world's structure version.
+  const World* drawingWorld_ = nullptr;
+  uint64_t drawingVersion_ = 0;
+  std::vector<const GameObject*> meshObjects_, effectObjects_;
 };
 
 }  // namespace engine::headless

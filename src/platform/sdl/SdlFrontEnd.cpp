@@ -1,6 +1,7 @@
 // The SDL2 window, its GL ES 3 context, the event pump and the real-time frame loop.
 #include "platform/sdl/SdlFrontEnd.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <memory>
@@ -94,7 +95,8 @@ bool SdlFrontEnd::open(int width, int height, std::string* error) {
   // The offscreen driver draws into a pbuffer, which a swap leaves as it is: every frame begins
   // over the last one, so the renderer may repaint only what changed. A shown window's buffers
   // come back from a swap of unknown age and are drawn whole.
-  if (driver && SDL_strcmp(driver, "offscreen") == 0) renderer->setWindowBufferAge([] { return 1; });
+  if (driver && SDL_strcmp(driver, "offscreen") == 0)
+    renderer->setWindowBufferAge([] { return 1; });
   int w = width, h = height;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   auto device = std::make_unique<SdlDevice>(w, h);
@@ -173,7 +175,12 @@ bool SdlFrontEnd::step() {
   renderer_->setViewOffset(shake ? ((shake & 1) ? 6 : -6) : 0, shake ? ((shake & 2) ? 4 : -4) : 0);
   engine_.frame(dt);
   if (afterDraw) afterDraw();
+  // The first picture is finished before it is presented, so the moment it is reported shown is
+  // true; later frames leave the rasteriser working while the next frame's logic runs.
+  if (!presented_) glFinish();
+  presented_ = true;
   SDL_GL_SwapWindow(window_);
+  if (afterPresent) afterPresent();
 
   // Ahead of the target frame rate: sleep off the rest of this frame's share.
   if (const int fps = engine_.time().targetFrameRate(); fps > 0) {

@@ -67,10 +67,12 @@ class SdlFrontEnd {
   bool isOpen() const { return window_ != nullptr; }
 
   // Pumps events, runs one frame with the real time since the last one, calls afterDraw (the
-  // back buffer holds the frame), presents, and sleeps when ahead of the target frame rate.
-  // Returns false when the game or the window asked to quit.
+  // back buffer holds the frame), presents, calls afterPresent, and sleeps when ahead of the
+  // target frame rate. The first frame's picture is finished before it is presented, so that
+  // afterPresent sees it whole. Returns false when the game or the window asked to quit.
   bool step();
   std::function<void()> afterDraw;
+  std::function<void()> afterPresent;
 
   SdlDevice& device() { return *device_; }
   GlRenderer& renderer() { return *renderer_; }
@@ -86,6 +88,7 @@ class SdlFrontEnd {
   GlRenderer* renderer_ = nullptr;  // owned by the engine
   bool sdlStarted_ = false;
   unsigned long long lastCounter_ = 0;
+  bool presented_ = false;
 };
 
 }  // namespace engine::sdl

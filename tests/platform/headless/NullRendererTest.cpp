@@ -53,6 +53,21 @@ TEST(NullRenderer, RecordsOneDrawPerSubMeshOfEachVisibleRenderer) {
       {"parent destroyed this frame",
        [](Scene& s) { s.crate->world().destroy(s.crate->transform().parent()->gameObject()); },
        {}},
+      // Objects and renderers that come later draw from their first frame, in the world's order.
+      {"a mesh given to the parent",
+       [](Scene& s) {
+         GameObject& shelf = s.crate->transform().parent()->gameObject();
+         shelf.addComponent<MeshFilter>().sharedMesh = makeBoxMesh({2, 1, 1});
+         shelf.addComponent<MeshRenderer>();
+       },
+       {{"Shelf", 0, ""}, {"Crate", 0, "Wood"}, {"Crate", 1, ""}}},
+      {"another object made",
+       [](Scene& s) {
+         GameObject& lid = s.crate->world().createObject("Lid");
+         lid.addComponent<MeshRenderer>();
+         lid.addComponent<MeshFilter>().sharedMesh = makeBoxMesh({1, 0.1f, 1});
+       },
+       {{"Crate", 0, "Wood"}, {"Crate", 1, ""}, {"Lid", 0, ""}}},
   };
 
   for (const Case& c : cases) {
@@ -77,6 +92,22 @@ TEST(NullRenderer, RecordsOneDrawPerSubMeshOfEachVisibleRenderer) {
     engine.frame(1.0f / 60);
     EXPECT_EQ(recorded(renderer), c.expected);
     EXPECT_EQ(renderer.frames(), 2u);
+  }
+}
+
+TEST(NullRenderer, WithoutRecordsOnlyCountsFrames) {
+  for (const bool record : {true, false}) {
+    SCOPED_TRACE(record);
+    Engine engine;
+    engine.setRenderer(std::make_unique<NullRenderer>(record));
+    const auto& renderer = static_cast<const NullRenderer&>(*engine.renderer());
+    GameObject& crate = engine.world().createObject("Crate");
+    crate.addComponent<MeshFilter>().sharedMesh = makeBoxMesh({1, 1, 1});
+    crate.addComponent<MeshRenderer>();
+    engine.frame(1.0f / 60);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(renderer.frames(), 2u);
+    EXPECT_EQ(renderer.meshDraws().size(), record ? 1u : 0u);
   }
 }
 

@@ -80,6 +80,9 @@ void BM_WindowRallyFrameRate(benchmark::State& state) {
     return;
   }
   window.device().setLanguage("en");
+  // TT_BENCH_WHOLE=1 draws every frame whole, as a shown window of unknown buffer age does.
+  if (const char* whole = std::getenv("TT_BENCH_WHOLE"); whole && *whole == '1')
+    window.renderer().setStaticLayer(false);
   const std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
   // As the executable starts a classic match with a seed (sound stays on the null backend).

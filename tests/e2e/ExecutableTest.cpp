@@ -131,8 +131,8 @@ TEST_F(ExecutableTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
   if (test::kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
   const test::OffscreenDriver offscreen;
   const std::string shot = path("no-such-folder/shot.png");
-  const GameRun r = runGame({"--frames", "2", "--window", "320x180", "--screenshot", shot,
-                             "--prefs", path("p.sqlite3")});
+  const GameRun r = runGame(
+      {"--frames", "2", "--window", "320x180", "--screenshot", shot, "--prefs", path("p.sqlite3")});
   if (r.out.find("cannot open a window") != std::string::npos) GTEST_SKIP() << "no window here";
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.out.find("cannot write the screenshot " + shot), std::string::npos) << r.out;

@@ -95,8 +95,10 @@ bool SdlFrontEnd::open(int width, int height, std::string* error) {
   // The offscreen driver draws into a pbuffer, which a swap leaves as it is: every frame begins
   // over the last one, so the renderer may repaint only what changed. A shown window's buffers
   // come back from a swap of unknown age and are drawn whole.
-  if (driver && SDL_strcmp(driver, "offscreen") == 0)
+  if (driver && SDL_strcmp(driver, "offscreen") == 0) {
     renderer->setWindowBufferAge([] { return 1; });
+    finishEachFrame_ = true;
+  }
   int w = width, h = height;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   auto device = std::make_unique<SdlDevice>(w, h);
@@ -176,8 +178,10 @@ bool SdlFrontEnd::step() {
   engine_.frame(dt);
   if (afterDraw) afterDraw();
   // The first picture is finished before it is presented, so the moment it is reported shown is
-  // true; later frames leave the rasteriser working while the next frame's logic runs.
-  if (!presented_) glFinish();
+  // true; later frames leave the rasteriser working while the next frame's logic runs. A
+  // pbuffer's swap (the offscreen driver) never waits for the picture, so there every frame is
+  // finished: otherwise llvmpipe queues frame upon frame and holds about 40 MB more.
+  if (!presented_ || finishEachFrame_) glFinish();
   presented_ = true;
   SDL_GL_SwapWindow(window_);
   if (afterPresent) afterPresent();

@@ -89,6 +89,7 @@ class SdlFrontEnd {
   bool sdlStarted_ = false;
   unsigned long long lastCounter_ = 0;
   bool presented_ = false;
+  bool finishEachFrame_ = false;  // the swap does not wait for the picture (a pbuffer)
 };
 
 }  // namespace engine::sdl

@@ -22,6 +22,8 @@
 # Exit status: 0 when every check passed, 1 when one failed, 77 when Xvfb, xdotool or python3 is
 # missing (nothing was run), 2 for a wrong argument.
 set -euo pipefail
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 points=3
@@ -90,22 +92,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display itself (-displayfd); -noreset keeps it up between clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "first-game: FAILED: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-for _ in $(seq 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.05
-done
-unset SDL_VIDEODRIVER
+start_xvfb "first-game: FAILED" "$work"
 
 # A new player: no preferences yet, the system's language, the start-up screen.
 env -u LC_ALL -u LC_MESSAGES LANG="$locale" LANGUAGE="" \

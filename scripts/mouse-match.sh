@@ -16,6 +16,8 @@
 # Exit status: 0 when the match (or the target) was played out, 1 when it was not, 77 when
 # Xvfb, xdotool or python3 is missing (nothing was run).
 set -euo pipefail
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 points=0
@@ -59,23 +61,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display itself (-displayfd), so runs side by side never collide;
-# -noreset keeps it up between xdotool's connections.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "mouse-match: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=":$(head -n1 "$work/display")"
-export DISPLAY="$display"
-for _ in $(seq 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.05
-done
-unset SDL_VIDEODRIVER
+start_xvfb "mouse-match" "$work"
 
 "$game" --scene SCENE_CLASSIC_EN --lang en --seed "$seed" --prefs "$work/prefs.sqlite3" \
   --trace "$work/trace.jsonl" --trace-view 1 --until-match-end >"$work/game.log" 2>&1 &
@@ -87,14 +73,14 @@ if [[ -z "$window" ]]; then
   cat "$work/game.log" >&2
   exit 1
 fi
-echo "mouse-match: window $window on $display, seed $seed, $( ((points)) && echo "first to $points" || echo "whole match")"
+echo "mouse-match: window $window on $DISPLAY, seed $seed, $( ((points)) && echo "first to $points" || echo "whole match")"
 
 status=0
 python3 scripts/mouse_match.py --trace "$work/trace.jsonl" --window "$window" \
   --points "$points" --pid "$game_pid" || status=$?
 
 if [[ -n "$keep" ]] && command -v import >/dev/null 2>&1; then
-  import -display "$display" -window root "$work/screen.png" 2>/dev/null || true
+  import -display "$DISPLAY" -window root "$work/screen.png" 2>/dev/null || true
 fi
 # The game stops by itself at the match's end; a shorter target stops it here.
 if kill -0 "$game_pid" 2>/dev/null; then

@@ -8,6 +8,8 @@
 #include <limits>
 #include <span>
 
+#include "app/ErrorText.h"
+
 namespace tt::app {
 namespace {
 
@@ -29,21 +31,8 @@ struct OptionRow {
   Apply apply;
 };
 
-// Quotes a value for an error line; control characters are escaped so the line stays one line.
-std::string quoted(std::string_view value) {
-  std::string out = "'";
-  for (char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
+// Quotes a value for an error line (control characters escaped).
+std::string quoted(std::string_view value) { return quotedForError(value); }
 
 // A decimal integer in [lo, hi]: digits with an optional leading '-', nothing else.
 std::string parseInteger(std::string_view value, int64_t lo, int64_t hi, std::string_view kind,

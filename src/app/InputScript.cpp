@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ErrorText.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -30,22 +31,9 @@ bool number(const std::string& word, float& out) {
 }
 
 // Text for an error line: control characters escaped, so the line stays one line.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string escaped(const std::string& text) { return escapeControls(text); }
 
-std::string quotedWord(const std::string& word) { return "'" + escaped(word) + "'"; }
+std::string quotedWord(const std::string& word) { return quotedForError(word); }
 
 bool integer(const std::string& word, long& out) {
   const char* end = word.data() + word.size();

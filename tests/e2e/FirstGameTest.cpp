@@ -17,6 +17,7 @@
 
 #include "support/Offscreen.h"
 #include "support/RunGame.h"
+#include "support/Scripts.h"
 #include "support/TraceRecorder.h"
 
 namespace tt {
@@ -26,14 +27,8 @@ namespace fs = std::filesystem;
 
 using test::kAddressSanitizer;
 
-bool haveTool(const char* name) {
-  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-fs::path scriptsFolder() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts";
-}
+using test::haveTool;
+using test::scriptsFolder;
 
 struct Button {
   double x = 0, y = 0, w = 0, h = 0;
@@ -121,18 +116,13 @@ TEST_F(FirstGameTest, ANewPlayerClicksThroughPlaysPausesLeavesAndQuits) {
   ASSERT_TRUE(fs::exists(script)) << script;
 
   // Short points: the player lets the ball go after two returns in a rally.
-  const std::string cmd = "bash " + test::shellQuote(script.string()) +
-                          " --points 2 --misses-after 2 --seed 1 --game " +
-                          test::shellQuote(TT_EXECUTABLE) + " --out " +
-                          test::shellQuote(dir_.string()) + " --keep " +
-                          test::shellQuote(dir_.string()) + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string cmd =
+      "bash " + test::shellQuote(script.string()) +
+      " --points 2 --misses-after 2 --seed 1 --game " + test::shellQuote(TT_EXECUTABLE) +
+      " --out " + test::shellQuote(dir_.string()) + " --keep " + test::shellQuote(dir_.string());
+  const test::GameRun run = test::runShell(cmd);
+  const std::string& out = run.out;
+  const int code = run.exitCode;
   if (code == 77) GTEST_SKIP() << out;
   ASSERT_EQ(code, 0) << out;
 

@@ -14,6 +14,7 @@
 
 #include "support/Offscreen.h"
 #include "support/RunGame.h"
+#include "support/Scripts.h"
 #include "support/TraceRecorder.h"
 
 namespace tt {
@@ -23,15 +24,8 @@ namespace fs = std::filesystem;
 
 using test::kAddressSanitizer;
 
-bool haveTool(const char* name) {
-  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// The repository's scripts folder, found from this file's own path.
-fs::path scriptsFolder() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts";
-}
+using test::haveTool;
+using test::scriptsFolder;
 
 // What the script reads: every N frames a "view" event with the ball, the player's paddle and
 // the camera's view-projection, which puts the hovering ball in front of the player on screen.
@@ -80,14 +74,10 @@ TEST(MouseMatch, APersonWithAMouseServesReturnsAndWinsPoints) {
   fs::remove_all(keep);
   const std::string cmd = "bash " + test::shellQuote(script.string()) + " --points 2 --seed 4" +
                           " --game " + test::shellQuote(TT_EXECUTABLE) + " --keep " +
-                          test::shellQuote(keep.string()) + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                          test::shellQuote(keep.string());
+  const test::GameRun run = test::runShell(cmd);
+  const std::string& out = run.out;
+  const int code = run.exitCode;
   if (code == 77) GTEST_SKIP() << out;
   ASSERT_EQ(code, 0) << out;
 

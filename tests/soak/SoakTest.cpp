@@ -21,14 +21,10 @@ TEST(SoakTest, TwentyFourRunsEndCleanAndLegal) {
   // A lower frame cap than the full soak's keeps the suite quick: the longest challenge runs stop
   // at it and are audited as far as they went.
   const std::string cmd = "SOAK_SEED=1 SOAK_FRAMES=40000 SOAK_OUT=" + shellQuote(out.path()) +
-                          " bash " + shellQuote(script) + " 24 " + shellQuote(build) + " 2>&1";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                          " bash " + shellQuote(script) + " 24 " + shellQuote(build);
+  const test::GameRun run = test::runShell(cmd);
+  const std::string& output = run.out;
+  EXPECT_EQ(run.exitCode, 0) << output;
   EXPECT_NE(output.find("soak: 24 of 24 runs done"), std::string::npos) << output;
   EXPECT_NE(output.find("failures: 0"), std::string::npos) << output;
   // The runs cover both kinds of play and the revive.

@@ -21,12 +21,10 @@ inline std::string shellQuote(const std::string& s) {
   return q + "'";
 }
 
-inline GameRun runGame(const std::vector<std::string>& args) {
-  std::string cmd = shellQuote(TT_EXECUTABLE);
-  for (const auto& a : args) cmd += " " + shellQuote(a);
-  cmd += " 2>&1";
+// Runs a shell command line, its standard output and error read together.
+inline GameRun runShell(const std::string& cmd) {
   GameRun r;
-  FILE* p = popen(cmd.c_str(), "r");
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   size_t n;
@@ -34,6 +32,12 @@ inline GameRun runGame(const std::vector<std::string>& args) {
   const int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+inline GameRun runGame(const std::vector<std::string>& args) {
+  std::string cmd = shellQuote(TT_EXECUTABLE);
+  for (const auto& a : args) cmd += " " + shellQuote(a);
+  return runShell(cmd);
 }
 
 inline std::vector<std::string> readLines(const std::string& file) {

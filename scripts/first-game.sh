@@ -64,16 +64,7 @@ case "$lang" in
   *) echo "first-game: --lang takes en or zh, not '$lang'" >&2; exit 2 ;;
 esac
 
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "first-game: skipped: $tool is not installed (bash scripts/install-deps.sh)"
-    exit 77
-  fi
-done
-if [[ ! -x "$game" ]]; then
-  echo "first-game: no executable at $game (build it first)" >&2
-  exit 2
-fi
+require_tools first-game "$game"
 
 mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png

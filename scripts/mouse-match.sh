@@ -34,16 +34,7 @@ while (($#)); do
   esac
 done
 
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "mouse-match: skipped: $tool is not installed (bash scripts/install-deps.sh)"
-    exit 77
-  fi
-done
-if [[ ! -x "$game" ]]; then
-  echo "mouse-match: no executable at $game (build it first)" >&2
-  exit 2
-fi
+require_tools mouse-match "$game"
 
 work="$(mktemp -d /tmp/tt-mouse-match.XXXXXX)"
 xvfb_pid=""

@@ -31,3 +31,19 @@ start_xvfb() {
   done
   unset SDL_VIDEODRIVER
 }
+
+#   require_tools NAME GAME   exits 77 (skipped) when Xvfb, xdotool or python3 is missing, and 2
+# when GAME is not an executable.
+require_tools() {
+  local name="$1" game="$2"
+  for tool in Xvfb xdotool python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$name: skipped: $tool is not installed (bash scripts/install-deps.sh)"
+      exit 77
+    fi
+  done
+  if [[ ! -x "$game" ]]; then
+    echo "$name: no executable at $game (build it first)" >&2
+    exit 2
+  fi
+}

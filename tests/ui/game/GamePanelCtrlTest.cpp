@@ -13,6 +13,7 @@
 #include "match/GameState.h"
 #include "platform/Device.h"
 #include "platform/Preferences.h"
+#include "platform/headless/HeadlessFrontEnd.h"
 #include "scenes/art/Flags.h"
 #include "ui/game/MatchUiTest.h"
 
@@ -175,6 +176,9 @@ TEST_P(DoubleTapSpinTest, ArmsASpinReturnInClassicAndOnlyFlashesInChallenge) {
   uint32_t seed = 11;
   std::unique_ptr<app::AutoplayBot> bot;
   auto restart = [&] {
+    // The game reseeds some draws from the clock: a frame clock makes each match repeatable.
+    engine_.setClock(std::make_unique<engine::headless::FrameClock>(
+        engine_.time(), engine::headless::startTicksForSeed(seed)));
     engine_.random().setSeed(static_cast<int32_t>(seed));
     start(GetParam());
     bot = std::make_unique<app::AutoplayBot>(engine_, 1.0f, seed);

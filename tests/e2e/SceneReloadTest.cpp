@@ -44,6 +44,7 @@ struct Census {
   size_t canvasDraws = 0;
   size_t gpuMeshes = 0;
   size_t gpuTextures = 0;
+  size_t canvasSprites = 0;
   bool operator==(const Census&) const = default;
 };
 
@@ -53,7 +54,7 @@ std::ostream& operator<<(std::ostream& os, const Census& c) {
             << ", routines " << c.routines << ", tweens " << c.tweens << ", colliders "
             << c.colliders << ", audio sources " << c.audioSources << ", mesh draws " << c.meshDraws
             << ", canvas draws " << c.canvasDraws << ", GL meshes " << c.gpuMeshes
-            << ", GL textures " << c.gpuTextures;
+            << ", GL textures " << c.gpuTextures << ", canvas sprites " << c.canvasSprites;
 }
 
 void PrintTo(const Census& c, std::ostream* os) { *os << c; }
@@ -146,6 +147,7 @@ class SceneReloadTest : public MenuFixture {
     if (glRenderer_) {
       c.gpuMeshes = glRenderer_->gpuMeshCount();
       c.gpuTextures = glRenderer_->gpuTextureCount();
+      c.canvasSprites = glRenderer_->canvasSpriteCount();
     }
     return c;
   }

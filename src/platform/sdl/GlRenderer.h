@@ -101,9 +101,10 @@ class GlRenderer : public Renderer {
   // Reads the back buffer (as last drawn) and writes it as a PNG; false on failure.
   bool saveScreenshot(const std::string& pngPath);
 
-  // Meshes and textures with GL storage now.
+  // Meshes, textures and the canvas's sprites with GL storage now.
   size_t gpuMeshCount() const { return meshes_.size(); }
   size_t gpuTextureCount() const { return textures_.size(); }
+  size_t canvasSpriteCount() const { return canvas_ ? canvas_->spriteCount() : 0; }
 
   // The colour the frame is cleared to: a dark arena.
   static constexpr Color kClearColor{0.06f, 0.07f, 0.10f, 1.0f};

@@ -40,9 +40,7 @@ work="$(mktemp -d /tmp/tt-mouse-match.XXXXXX)"
 xvfb_pid=""
 game_pid=""
 cleanup() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_run
   if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
     cp -f "$work"/trace.jsonl "$work"/game.log "$keep"/ 2>/dev/null || true

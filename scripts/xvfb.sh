@@ -47,3 +47,10 @@ require_tools() {
     exit 2
   fi
 }
+
+#   stop_run   for the caller's clean-up: stops the game (game_pid) and the X server (xvfb_pid).
+stop_run() {
+  [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}

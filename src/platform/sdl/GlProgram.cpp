@@ -1,9 +1,10 @@
-// Builds a GL ES 3 program from a vertex and a fragment shader's source.
+// Builds GL ES 3 programs, the unit quad and the white pixel the painters share.
 #include "platform/sdl/GlProgram.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Log.h"
@@ -52,6 +53,28 @@ unsigned linkProgram(const char* vertexSource, const char* fragmentSource, const
   if (vs) glDeleteShader(vs);
   if (fs) glDeleteShader(fs);
   return program;
+}
+
+void makeUnitQuad(unsigned& vao, unsigned& vbo) {
+  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+unsigned makeWhiteTexture() {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
 }
 
 }  // namespace engine::sdl

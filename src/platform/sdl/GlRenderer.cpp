@@ -250,14 +250,7 @@ GlRenderer::GlRenderer() {
   glUseProgram(0);
 
   // One unit quad serves every immediate-mode draw; the rectangle comes in as a uniform.
-  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-  glGenVertexArrays(1, &quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  makeUnitQuad(quadVao_, quadVbo_);
 
   // Trails and particles share one vertex and one index buffer, rebuilt each frame.
   glGenVertexArrays(1, &effectVao_);
@@ -278,12 +271,7 @@ GlRenderer::GlRenderer() {
   glBindVertexArray(0);
 
   // Untextured draws sample a white pixel, so the tint alone shows.
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &whiteTexture_);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  whiteTexture_ = makeWhiteTexture();
 
   // The mesh pass samples through sampler objects, so one texture can serve a surface (tiled,
   // mipmapped) and the immediate-mode pass (clamped, its own parameters) alike. Bilinear within

@@ -253,13 +253,19 @@ void GlCanvas::drawList(const std::vector<CanvasDraw>& draws, int width, int hei
   drawQuads(scratch_, width, height);
 }
 
+void GlCanvas::guiTextQuad(std::string_view text, Rect rect, float fontPixels, int alignX,
+                           Color tint, int height, std::vector<Quad>& out) {
+  // The pass's rects run from the top; texts are vertically centred.
+  const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
+                        rect.height};
+  textQuad(text, fromBottom, fontPixels, alignX, 0, tint, out);
+}
+
 Rect GlCanvas::guiTextPixels(std::string_view text, Rect rect, float fontPixels, int alignX,
                              int height) {
   if (text.empty() || program_ == 0) return {};
   scratch_.clear();
-  const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
-                        rect.height};
-  textQuad(text, fromBottom, fontPixels, alignX, 0, Color{1, 1, 1, 1}, scratch_);
+  guiTextQuad(text, rect, fontPixels, alignX, Color{1, 1, 1, 1}, height, scratch_);
   return scratch_.empty() ? Rect{} : scratch_.front().pixels;
 }
 
@@ -267,9 +273,7 @@ void GlCanvas::drawGuiText(std::string_view text, Rect rect, float fontPixels, i
                            Color tint, int width, int height) {
   if (text.empty() || program_ == 0 || width <= 0 || height <= 0) return;
   scratch_.clear();
-  const Rect fromBottom{rect.x, static_cast<float>(height) - rect.y - rect.height, rect.width,
-                        rect.height};
-  textQuad(text, fromBottom, fontPixels, alignX, 0, tint, scratch_);
+  guiTextQuad(text, rect, fontPixels, alignX, tint, height, scratch_);
   drawQuads(scratch_, width, height);
 }
 

@@ -90,6 +90,9 @@ class GlCanvas {
   void build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& out);
   void textQuad(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
                 Color color, std::vector<Quad>& out);
+  // The immediate-mode pass's text (rect from the top left) as a quad.
+  void guiTextQuad(std::string_view text, Rect rect, float fontPixels, int alignX, Color tint,
+                   int height, std::vector<Quad>& out);
   void drawQuads(const std::vector<Quad>& quads, int width, int height);
   unsigned sprite(const Texture* texture);
 

@@ -567,23 +567,29 @@ void GlRenderer::changedPixels(float x0, float y0, float x1, float y1) {
   changed_.push_back({ix0, iy0, ix1, iy1});
 }
 
-void GlRenderer::changedWorld(const Bounds& bounds, const Mat4& viewProjection) {
+void GlRenderer::boxPixels(const Mat4& toClip, Vec3 lo, Vec3 hi, float px[4]) const {
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
   Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
   for (int i = 0; i < 8; ++i) {
-    const Vec4 c = viewProjection * Vec4((i & 1) ? bounds.max.x : bounds.min.x,
-                                         (i & 2) ? bounds.max.y : bounds.min.y,
-                                         (i & 4) ? bounds.max.z : bounds.min.z, 1.0f);
+    const Vec4 c =
+        toClip * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
     if (c.w < 1e-4f) {  // reaches behind the eye: its picture is unbounded
-      changedPixels(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+      px[0] = 0, px[1] = 0, px[2] = w, px[3] = h;
       return;
     }
     min = glm::min(min, Vec2(c) / c.w);
     max = glm::max(max, Vec2(c) / c.w);
   }
-  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  // From normalised device coordinates to the shifted viewport's pixels.
   const float dx = static_cast<float>(offsetX_), dy = static_cast<float>(offsetY_);
-  changedPixels(dx + (min.x * 0.5f + 0.5f) * w, dy + (min.y * 0.5f + 0.5f) * h,
-                dx + (max.x * 0.5f + 0.5f) * w, dy + (max.y * 0.5f + 0.5f) * h);
+  px[0] = dx + (min.x * 0.5f + 0.5f) * w, px[1] = dy + (min.y * 0.5f + 0.5f) * h;
+  px[2] = dx + (max.x * 0.5f + 0.5f) * w, px[3] = dy + (max.y * 0.5f + 0.5f) * h;
+}
+
+void GlRenderer::changedWorld(const Bounds& bounds, const Mat4& viewProjection) {
+  float px[4];
+  boxPixels(viewProjection, bounds.min, bounds.max, px);
+  changedPixels(px[0], px[1], px[2], px[3]);
 }
 
 namespace {
@@ -592,9 +598,41 @@ int64_t area(int x0, int y0, int x1, int y1) {
   return static_cast<int64_t>(x1 - x0) * static_cast<int64_t>(y1 - y0);
 }
 
+// Boxes that overlap, or whose joint box wastes little, become one: fewer, larger copies.
+// Past kMaxBoxes, the pair that wastes least is joined, until few enough are left.
+template <class Box>
+void mergeBoxes(std::vector<Box>& boxes) {
+  constexpr int64_t kWaste = 48 * 48;
+  constexpr size_t kMaxBoxes = 12;
+  auto join = [](const Box& a, const Box& b) {
+    return Box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+               std::max(a.y1, b.y1)};
+  };
+  auto waste = [&](const Box& a, const Box& b) {
+    const Box u = join(a, b);
+    const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    if (overlap) return int64_t{0};
+    return area(u.x0, u.y0, u.x1, u.y1) - area(a.x0, a.y0, a.x1, a.y1) -
+           area(b.x0, b.y0, b.x1, b.y1);
+  };
+  while (boxes.size() > 1) {
+    size_t bi = 0, bj = 1;
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        if (const int64_t w = waste(boxes[i], boxes[j]); w < best) best = w, bi = i, bj = j;
+    if (best > kWaste && boxes.size() <= kMaxBoxes) break;
+    boxes[bi] = join(boxes[bi], boxes[bj]);
+    boxes[bj] = boxes.back();
+    boxes.pop_back();
+  }
+}
+
 }  // namespace
 
 bool GlRenderer::planPartialFrame(int age) {
+  // This frame's boxes are kept for the frames after it, merged once.
+  mergeBoxes(changed_);
   // The window must hold a picture we drew over this same layer, at most two frames old.
   if (age < 1 || age > 2) return false;
   for (int k = 0; k < age; ++k)
@@ -605,32 +643,7 @@ bool GlRenderer::planPartialFrame(int age) {
     const auto& before = history_[static_cast<size_t>(k)];
     repaint_.insert(repaint_.end(), before.begin(), before.end());
   }
-  // Boxes that overlap, or whose joint box wastes little, become one: fewer, larger copies.
-  // Past kMaxBoxes, the pair that wastes least is joined, until few enough are left.
-  constexpr int64_t kWaste = 48 * 48;
-  constexpr size_t kMaxBoxes = 12;
-  auto join = [](const PixelBox& a, const PixelBox& b) {
-    return PixelBox{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-                    std::max(a.y1, b.y1)};
-  };
-  auto waste = [&](const PixelBox& a, const PixelBox& b) {
-    const PixelBox u = join(a, b);
-    const bool overlap = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-    if (overlap) return int64_t{0};
-    return area(u.x0, u.y0, u.x1, u.y1) - area(a.x0, a.y0, a.x1, a.y1) -
-           area(b.x0, b.y0, b.x1, b.y1);
-  };
-  while (repaint_.size() > 1) {
-    size_t bi = 0, bj = 1;
-    int64_t best = std::numeric_limits<int64_t>::max();
-    for (size_t i = 0; i < repaint_.size(); ++i)
-      for (size_t j = i + 1; j < repaint_.size(); ++j)
-        if (const int64_t w = waste(repaint_[i], repaint_[j]); w < best) best = w, bi = i, bj = j;
-    if (best > kWaste && repaint_.size() <= kMaxBoxes) break;
-    repaint_[bi] = join(repaint_[bi], repaint_[bj]);
-    repaint_[bj] = repaint_.back();
-    repaint_.pop_back();
-  }
+  mergeBoxes(repaint_);
   int64_t total = 0;
   for (const PixelBox& b : repaint_) total += area(b.x0, b.y0, b.x1, b.y1);
   const int64_t all = static_cast<int64_t>(width_) * static_cast<int64_t>(height_);
@@ -718,28 +731,11 @@ bool GlRenderer::spotRect(const ProjectorState& p, const Bounds& bounds, const M
   const Bounds inBox = transformed(bounds, p.worldToBox * model);
   const Vec3 lo = glm::max(inBox.min, Vec3(-1, -1, 0)), hi = glm::min(inBox.max, Vec3(1, 1, 1));
   if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return false;
-  const Mat4 boxToClip = viewProjection * p.boxToWorld;
-  Vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
-  bool behind = false;
-  for (int i = 0; i < 8; ++i) {
-    const Vec4 c =
-        boxToClip * Vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f);
-    if (c.w < 1e-4f) {
-      behind = true;  // reaches behind the eye: its picture is unbounded
-      break;
-    }
-    min = glm::min(min, Vec2(c) / c.w);
-    max = glm::max(max, Vec2(c) / c.w);
-  }
+  float px[4];
+  boxPixels(viewProjection * p.boxToWorld, lo, hi, px);
+  // A pixel to spare on each side.
   const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-  float x0 = 0, y0 = 0, x1 = w, y1 = h;
-  if (!behind) {
-    // From normalised device coordinates to the shifted viewport's pixels, a pixel to spare.
-    x0 = static_cast<float>(offsetX_) + (min.x * 0.5f + 0.5f) * w - 1.0f;
-    x1 = static_cast<float>(offsetX_) + (max.x * 0.5f + 0.5f) * w + 1.0f;
-    y0 = static_cast<float>(offsetY_) + (min.y * 0.5f + 0.5f) * h - 1.0f;
-    y1 = static_cast<float>(offsetY_) + (max.y * 0.5f + 0.5f) * h + 1.0f;
-  }
+  float x0 = px[0] - 1.0f, y0 = px[1] - 1.0f, x1 = px[2] + 1.0f, y1 = px[3] + 1.0f;
   x0 = std::max(std::floor(x0), 0.0f), y0 = std::max(std::floor(y0), 0.0f);
   x1 = std::min(std::ceil(x1), w), y1 = std::min(std::ceil(y1), h);
   if (x0 >= x1 || y0 >= y1) return false;

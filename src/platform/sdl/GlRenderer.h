@@ -196,6 +196,9 @@ class GlRenderer : public Renderer {
   // Notes the window pixels a box in the world covers (all of them when it reaches behind the
   // eye), or a rect of pixels, as changed this frame.
   void changedWorld(const Bounds& bounds, const Mat4& viewProjection);
+  // The window pixels (x0, y0, x1, y1, unclipped) the box [lo, hi] covers through toClip, or the
+  // whole window when it reaches behind the eye.
+  void boxPixels(const Mat4& toClip, Vec3 lo, Vec3 hi, float px[4]) const;
   void changedPixels(float x0, float y0, float x1, float y1);
   // Decides whether this frame can repaint only part of the window; fills repaint_.
   bool planPartialFrame(int age);

@@ -19,6 +19,7 @@
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "support/Taps.h"
 #include "ui/legacy/UI_Playing.h"
 
 namespace tt::test {
@@ -126,21 +127,11 @@ class LegacyMenuFixture : public ::testing::Test {
   // A tap at the middle of the element's on-screen rectangle; then lets the screen change's
   // input lock pass.
   void click(const std::string& path, float settle = 0.6f) {
-    engine::GameObject* o = at(path);
-    ASSERT_NE(o, nullptr) << path;
-    const engine::Rect r = o->getComponent<engine::RectTransform>()->screenRect();
-    const engine::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    engine.input().push({engine::InputEvent::Type::TouchDown, p});
-    frames(1);
-    engine.input().push({engine::InputEvent::Type::TouchUp, p});
-    frames(1);
+    tapElement(engine, at(path), path, [this](int n) { frames(n); });
     seconds(settle);
   }
   void back(float settle = 0.6f) {
-    engine.input().push({engine::InputEvent::Type::BackDown, {}});
-    frames(1);
-    engine.input().push({engine::InputEvent::Type::BackUp, {}});
-    frames(1);
+    pressBack(engine, [this](int n) { frames(n); });
     seconds(settle);
   }
   // Clicks and back-key presses (legacy_paths::kBackKey) in turn.

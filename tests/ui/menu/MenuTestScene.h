@@ -16,6 +16,7 @@
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "scenes/Scenes.h"
+#include "support/Taps.h"
 #include "support/TraceRecorder.h"
 #include "ui/game/ShowPanel.h"
 
@@ -64,21 +65,11 @@ class MenuFixture : public ::testing::Test {
 
   // A tap at the middle of the element's on-screen rectangle; then lets the slides finish.
   void click(const std::string& path, float settle = 0.4f) {
-    engine::GameObject* o = at(path);
-    ASSERT_NE(o, nullptr) << path;
-    const engine::Rect r = o->getComponent<engine::RectTransform>()->screenRect();
-    const engine::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    engine.input().push({engine::InputEvent::Type::TouchDown, p});
-    frames(1);
-    engine.input().push({engine::InputEvent::Type::TouchUp, p});
-    frames(1);
+    tapElement(engine, at(path), path, [this](int n) { frames(n); });
     seconds(settle);
   }
   void back(float settle = 0.4f) {
-    engine.input().push({engine::InputEvent::Type::BackDown, {}});
-    frames(1);
-    engine.input().push({engine::InputEvent::Type::BackUp, {}});
-    frames(1);
+    pressBack(engine, [this](int n) { frames(n); });
     seconds(settle);
   }
 

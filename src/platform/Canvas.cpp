@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/Gui.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/Services.h"
@@ -136,6 +137,44 @@ class Walk {
 };
 
 }  // namespace
+
+int imagePieces(const CanvasDraw& d, ImagePiece out[3]) {
+  const Rect& r = d.rect;
+  const Rect& f = d.fillRect;
+  const float fx0 = r.x + f.x * r.width, fx1 = fx0 + f.width * r.width;
+  const float y = r.y + f.y * r.height, h = f.height * r.height;
+  if (!(h > 0.0f) || !(fx1 > fx0)) return 0;
+  const Texture* t = d.texture;
+  // Slices that do not fit in the picture (a bad texture) stretch it whole.
+  const bool sliced = t && t->height > 0 && t->sliceLeft >= 0 && t->sliceRight >= 0 &&
+                      t->sliceLeft + t->sliceRight > 0 && t->sliceLeft + t->sliceRight <= t->width;
+  if (!sliced) {
+    out[0] = {{fx0, y, fx1 - fx0, h}, d.uv};
+    return 1;
+  }
+  const int left = t->sliceLeft, right = t->sliceRight;
+  const float tw = static_cast<float>(t->width);
+  const float scale = r.height / static_cast<float>(t->height);
+  float capLeft = static_cast<float>(left) * scale, capRight = static_cast<float>(right) * scale;
+  if (capLeft + capRight > r.width) {
+    const float k = r.width / (capLeft + capRight);
+    capLeft *= k;
+    capRight *= k;
+  }
+  const float xs[4] = {r.x, r.x + capLeft, r.x + r.width - capRight, r.x + r.width};
+  const float us[4] = {0.0f, static_cast<float>(left) / tw, 1.0f - static_cast<float>(right) / tw,
+                       1.0f};
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float a = std::max(xs[i], fx0), b = std::min(xs[i + 1], fx1);
+    if (!(b > a)) continue;
+    const float span = xs[i + 1] - xs[i];
+    const float u0 = us[i] + (us[i + 1] - us[i]) * (a - xs[i]) / span;
+    const float u1 = us[i] + (us[i + 1] - us[i]) * (b - xs[i]) / span;
+    out[n++] = {{a, y, b - a, h}, {u0, d.uv.y, u1 - u0, d.uv.height}};
+  }
+  return n;
+}
 
 float Canvas::currentScale() const { return rootCanvas().ownScale(); }
 

@@ -72,6 +72,19 @@ struct CanvasDraw {
   int alignY = 0;  // -1 bottom, 0 middle, 1 top
 };
 
+// One piece of an image as drawn: a rect in the draw's pixels and the part of its sprite shown
+// there (fractions, v up).
+struct ImagePiece {
+  Rect pixels;
+  Rect uv;
+};
+// The pieces an image draw is drawn in: one for a plain picture (its fill part), three for a
+// sprite with slices (Texture::sliceLeft, sliceRight): the ends at the height's scale, shrunk
+// alike when the rect is narrower than both, and the middle stretched, each cut to the fill
+// part (slices that do not fit in the picture stretch it whole). Pieces with no
+// area are left out. Returns how many it wrote.
+int imagePieces(const CanvasDraw& d, ImagePiece out[3]);
+
 // Every drawn interface element of the frame: active and enabled graphics with a nonzero
 // alpha, under an active enabled canvas, in painting order. Reuses the vector's storage.
 // Only the installed world's canvases (all canvases when no world is installed).

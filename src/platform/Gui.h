@@ -26,6 +26,11 @@ struct Texture {
   std::vector<uint8_t> rgba;
   // Bumped when the pixels change, so a renderer knows to upload them again.
   uint32_t version = 1;
+  // A picture made to be stretched sideways (a wide card painted narrow): this many columns at
+  // the left and at the right keep their proportions on a canvas image, scaled as the height
+  // is; the columns between them stretch to fill the rest. 0 and 0 stretch the whole picture.
+  int sliceLeft = 0;
+  int sliceRight = 0;
   // Given at construction (a copy keeps its source's): a renderer's cache keyed on the address
   // compares it, so a new texture at a dead one's address is never taken for the old one.
   uint64_t serial = newTextureSerial();

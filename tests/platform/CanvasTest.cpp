@@ -428,6 +428,97 @@ TEST(Canvas, ImageFillKeepsItsPartOfTheRectAndTheSprite) {
   }
 }
 
+TEST(Canvas, ASlicedSpriteKeepsItsEndsAndStretchesItsMiddle) {
+  // A picture 40 wide and 20 tall with 10 columns at each end, drawn from x = 100 in a rect 20
+  // tall: its ends are 10 wide at that height.
+  Texture sprite;
+  sprite.width = 40;
+  sprite.height = 20;
+  sprite.sliceLeft = sprite.sliceRight = 10;
+  struct Piece {
+    float x, width, u, uWidth;
+  };
+  struct Case {
+    const char* label;
+    float rectWidth, rectHeight;
+    Rect fill;
+    int left, right;  // the slices (the picture's own unless changed)
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      {"stretched",
+       200,
+       20,
+       {0, 0, 1, 1},
+       10,
+       10,
+       {{100, 10, 0, 0.25f}, {110, 180, 0.25f, 0.5f}, {290, 10, 0.75f, 0.25f}}},
+      {"twice as tall: ends twice as wide",
+       200,
+       40,
+       {0, 0, 1, 1},
+       10,
+       10,
+       {{100, 20, 0, 0.25f}, {120, 160, 0.25f, 0.5f}, {280, 20, 0.75f, 0.25f}}},
+      {"narrower than its ends: both shrink alike",
+       10,
+       20,
+       {0, 0, 1, 1},
+       10,
+       10,
+       {{100, 5, 0, 0.25f}, {105, 5, 0.75f, 0.25f}}},
+      {"a fill ending in the middle",
+       200,
+       20,
+       {0, 0, 0.5f, 1},
+       10,
+       10,
+       {{100, 10, 0, 0.25f}, {110, 90, 0.25f, 0.25f}}},
+      {"a fill starting in the right end",
+       200,
+       20,
+       {0.975f, 0, 0.025f, 1},
+       10,
+       10,
+       {{295, 5, 0.875f, 0.125f}}},
+      {"no slices: one piece", 200, 20, {0, 0, 1, 1}, 0, 0, {{100, 200, 0, 1}}},
+      {"slices wider than the picture: stretched whole",
+       200,
+       20,
+       {0, 0, 1, 1},
+       30,
+       20,
+       {{100, 200, 0, 1}}},
+      {"a negative slice: stretched whole", 200, 20, {0, 0, 1, 1}, -5, 10, {{100, 200, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    sprite.sliceLeft = c.left;
+    sprite.sliceRight = c.right;
+    CanvasDraw d;
+    d.texture = &sprite;
+    d.rect = {100, 30, c.rectWidth, c.rectHeight};
+    d.fillRect = d.uv = c.fill;
+    ImagePiece out[3];
+    const int n = imagePieces(d, out);
+    ASSERT_EQ(n, static_cast<int>(c.pieces.size()));
+    for (int i = 0; i < n; ++i) {
+      const Piece& e = c.pieces[static_cast<size_t>(i)];
+      expectRect(out[i].pixels, {e.x, 30, e.width, c.rectHeight}, std::to_string(i));
+      expectRect(out[i].uv, {e.u, 0, e.uWidth, 1}, std::to_string(i));
+    }
+  }
+  // Without a sprite, or with no area, as before: the fill part alone, or nothing.
+  CanvasDraw plain;
+  plain.rect = {0, 0, 50, 10};
+  plain.fillRect = plain.uv = {0, 0, 0.5f, 1};
+  ImagePiece out[3];
+  ASSERT_EQ(imagePieces(plain, out), 1);
+  expectRect(out[0].pixels, {0, 0, 25, 10}, "plain");
+  plain.fillRect.width = 0;
+  EXPECT_EQ(imagePieces(plain, out), 0);
+}
+
 TEST(Image, FillAmountIsClampedToZeroToOne) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();

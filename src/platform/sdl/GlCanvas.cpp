@@ -199,17 +199,20 @@ void GlCanvas::build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& ou
         textQuad(*d.text, d.rect, d.fontPixels, d.alignX, d.alignY, d.color, out);
       continue;
     }
-    const Rect& f = d.fillRect;
-    const Rect part{d.rect.x + f.x * d.rect.width, d.rect.y + f.y * d.rect.height,
-                    f.width * d.rect.width, f.height * d.rect.height};
-    if (!(part.width > 0.0f) || !(part.height > 0.0f)) continue;
+    ImagePiece pieces[3];
+    const int n = imagePieces(d, pieces);
+    if (n == 0) continue;
     if (d.texture == nullptr) {
-      out.push_back({part, {0, 0, 1, 1}, d.color, white_, false});
+      out.push_back({pieces[0].pixels, {0, 0, 1, 1}, d.color, white_, false});
       continue;
     }
     const unsigned id = sprite(d.texture);
     // Rows were uploaded from the top, so GL's t runs down the picture while v runs up.
-    out.push_back({part, {d.uv.x, 1.0f - d.uv.y, d.uv.width, -d.uv.height}, d.color, id, false});
+    for (int i = 0; i < n; ++i) {
+      const Rect& uv = pieces[i].uv;
+      out.push_back(
+          {pieces[i].pixels, {uv.x, 1.0f - uv.y, uv.width, -uv.height}, d.color, id, false});
+    }
   }
 }
 

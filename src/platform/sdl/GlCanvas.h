@@ -15,7 +15,8 @@
 //       cull face, scissor test, viewport, active texture unit and its 2D texture. Leaves
 //       GL_UNPACK_ALIGNMENT at 1.
 //   [x] a steady frame allocates nothing (draw list and caches keep their storage)
-//   [ ] clipping masks, sliced sprites, rich text, per-text bold or outline
+//   [x] sprites with slices (Texture::sliceLeft, sliceRight): the ends kept, the middle stretched
+//   [ ] clipping masks, rich text, per-text bold or outline
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "platform/Log.h"
 #include "scenes/art/Picture.h"
@@ -64,11 +65,29 @@ std::string sizeName(const char* what, int w, int h) {
   return std::string(what) + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
+// Pictures whose columns are all alike between their rounded ends are painted narrow and drawn
+// stretched: the ends (the corner radius and a few pixels more) at each side, and a few alike
+// columns between them that stretch to the full width. A picture not much wider than its ends
+// is painted whole.
+constexpr int kMiddleColumns = 4;
+
+int endColumns(float radius) { return static_cast<int>(std::ceil(radius)) + 4; }
+
+int paintedWidth(int w, int ends) { return std::min(w, 2 * ends + kMiddleColumns); }
+
+std::shared_ptr<const engine::Texture> finish(const Picture& p, int w, int ends, std::string name) {
+  auto t = p.toTexture(std::move(name));
+  if (p.width() < w) t->sliceLeft = t->sliceRight = ends;
+  return t;
+}
+
 std::shared_ptr<const engine::Texture> paintButton(int w, int h, Color colour) {
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  Picture p(w, h);
-  const float lip = std::max(2.0f, std::round(fh * 0.1f));
+  const float fh = static_cast<float>(h);
   const float radius = std::min(fh * 0.3f, 18.0f);
+  const int ends = endColumns(radius);
+  Picture p(paintedWidth(w, ends), h);
+  const float fw = static_cast<float>(p.width());
+  const float lip = std::max(2.0f, std::round(fh * 0.1f));
   const Rect face{0, 0, fw, fh - lip};
   p.fillRoundedRect({0, 0, fw, fh}, radius, darker(colour, 0.45f));
   p.fillRoundedRect(face, radius, lighter(colour, 0.22f), darker(colour, 0.08f));
@@ -77,26 +96,30 @@ std::shared_ptr<const engine::Texture> paintButton(int w, int h, Color colour) {
                     {1, 1, 1, 0.16f}, {1, 1, 1, 0.02f});
   p.strokeRoundedRect(face, radius, std::max(1.0f, fh / 30),
                       withAlpha(darker(colour, 0.35f), 0.9f));
-  return p.toTexture(sizeName("button", w, h));
+  return finish(p, w, ends, sizeName("button", w, h));
 }
 
 std::shared_ptr<const engine::Texture> paintPanel(int w, int h) {
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  Picture p(w, h);
-  const float radius = std::clamp(std::min(fw, fh) * 0.08f, 6.0f, 20.0f);
+  const float fh = static_cast<float>(h);
+  const float radius = std::clamp(std::min(static_cast<float>(w), fh) * 0.08f, 6.0f, 20.0f);
+  const int ends = endColumns(radius);
+  Picture p(paintedWidth(w, ends), h);
+  const float fw = static_cast<float>(p.width());
   const Rect all{0, 0, fw, fh};
   p.fillRoundedRect(all, radius, lighter(palette::panel, 0.06f), darker(palette::panel, 0.25f));
   p.strokeRoundedRect(all, radius, 2, palette::edge);
   // A faint inner line gives the card an edge of some thickness.
   p.strokeRoundedRect({3, 3, fw - 6, fh - 6}, std::max(0.0f, radius - 3), 1, {1, 1, 1, 0.07f});
-  return p.toTexture(sizeName("panel", w, h));
+  return finish(p, w, ends, sizeName("panel", w, h));
 }
 
 std::shared_ptr<const engine::Texture> paintBanner(int w, int h, Color colour) {
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  Picture p(w, h);
-  const Rect all{0, 0, fw, fh};
+  const float fh = static_cast<float>(h);
   const float radius = fh / 2;
+  const int ends = endColumns(radius);
+  Picture p(paintedWidth(w, ends), h);
+  const float fw = static_cast<float>(p.width());
+  const Rect all{0, 0, fw, fh};
   const float rim = std::max(1.5f, fh / 24);
   p.fillRoundedRect(all, radius, lighter(colour, 0.15f), darker(colour, 0.3f));
   p.fillRoundedRect({rim, rim, fw - 2 * rim, 0.42f * fh}, radius - rim, {1, 1, 1, 0.18f},
@@ -104,7 +127,7 @@ std::shared_ptr<const engine::Texture> paintBanner(int w, int h, Color colour) {
   p.strokeRoundedRect(all, radius, rim, palette::gold);
   const float in = 2.5f * rim;
   p.strokeRoundedRect({in, in, fw - 2 * in, fh - 2 * in}, radius - in, 1, {1, 1, 1, 0.3f});
-  return p.toTexture(sizeName("banner", w, h));
+  return finish(p, w, ends, sizeName("banner", w, h));
 }
 
 std::shared_ptr<const engine::Texture> paintMeterFrame(int w, int h) {

@@ -47,7 +47,10 @@ enum class Icon {
 };
 
 // Every picture is painted on first request and shared afterwards: the same arguments give the
-// same texture. Sizes are pixels (1 to 2048; others are clamped with an error line).
+// same texture. Sizes are pixels (1 to 2048; others are clamped with an error line). Buttons,
+// panels and banners, alike from column to column between their rounded ends, are painted
+// narrow with slices (engine::Texture::sliceLeft, sliceRight): a canvas image draws them at the
+// width asked for; their height is the one asked for.
 class Artwork {
  public:
   Artwork() = delete;

@@ -1,8 +1,7 @@
 // The program's only replacement of the global operator new/delete family, counting every
-// allocation, and the hook that counts Bullet's own allocations too.
+// allocation (Bullet's blocks too: its pool takes them through operator new).
 #include "AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -12,10 +11,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/BulletMemory.h"
+
 namespace {
 
 std::atomic<uint64_t> g_news{0};
-std::atomic<uint64_t> g_bulletAllocs{0};
 bool g_watching = false;
 bool g_inWatch = false;  // backtrace() itself may allocate the first time
 
@@ -48,25 +48,12 @@ void* orThrow(void* p) {
   return p;
 }
 
-void* bulletAlloc(size_t size) {
-  g_bulletAllocs.fetch_add(1, std::memory_order_relaxed);
-  watched(size);
-  return std::malloc(size);
-}
-void bulletFree(void* p) { std::free(p); }
-
-// Before any Bullet object exists; frees of earlier blocks are plain free() either way.
-const bool g_bulletHooked = [] {
-  btAlignedAllocSetCustom(&bulletAlloc, &bulletFree);
-  return true;
-}();
-
 }  // namespace
 
 namespace bench {
 
 uint64_t allocations() { return g_news.load(std::memory_order_relaxed); }
-uint64_t bulletAllocations() { return g_bulletAllocs.load(std::memory_order_relaxed); }
+uint64_t bulletAllocations() { return engine::BulletMemory::stats().systemBlocks; }
 
 void watchAllocations(bool on) {
   static const bool enabled = [] {

@@ -8,8 +8,9 @@ namespace bench {
 // Calls of any form of the global operator new (plain, array, nothrow, aligned) so far.
 uint64_t allocations();
 
-// Blocks Bullet has taken through its own allocator so far (it uses malloc, not operator new).
-// The hook is installed before main, so every Bullet object is counted.
+// Blocks Bullet's allocator (engine::BulletMemory, installed with the first physics world) has
+// taken from the system so far; each is also one of allocations(). Blocks it hands out again from
+// its free lists are not counted: they are no heap allocation.
 uint64_t bulletAllocations();
 
 // While on, and when TT_BENCH_ALLOC_TRACE=1 is set, each counted allocation prints its call stack

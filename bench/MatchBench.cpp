@@ -13,6 +13,7 @@
 #include "data/GameData.h"
 #include "match/GameController.h"
 #include "match/GameState.h"
+#include "platform/BulletMemory.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/headless/NullRenderer.h"
@@ -183,10 +184,11 @@ BENCHMARK(BM_WholeClassicMatch)
     ->MinTime(3.0);
 
 // One settled rally frame per iteration, over as many matches as it takes (the frames between
-// are played untimed). allocs_per_rally_frame counts every operator new and every Bullet block
-// in those frames (news_ and bullet_per_rally_frame each kind), allocs_per_step the same per
-// physics step taken in them; with TT_BENCH_ALLOC_TRACE=1 in the environment each such
-// allocation prints its call stack.
+// are played untimed). news_per_rally_frame counts every operator new in those frames, Bullet's
+// blocks included (its pool takes them through operator new), bullet_per_rally_frame those
+// blocks alone, allocs_per_step the news per physics step taken in them, and bullet_pool_held
+// the blocks on the pool's free lists at the end; with TT_BENCH_ALLOC_TRACE=1 in the environment
+// each such allocation prints its call stack.
 void BM_RallyFrameAllocations(benchmark::State& state) {
   RallyFrames rallies;
   uint64_t news = 0, bullet = 0, steps = 0;
@@ -206,11 +208,11 @@ void BM_RallyFrameAllocations(benchmark::State& state) {
     steps += static_cast<uint64_t>(rallies.match().engine().lastFrameTimings().fixedSteps);
   }
   const double frames = static_cast<double>(state.iterations());
-  const double total = static_cast<double>(news + bullet);
-  state.counters["allocs_per_rally_frame"] = total / frames;
-  state.counters["allocs_per_step"] = steps ? total / static_cast<double>(steps) : 0;
+  state.counters["allocs_per_step"] =
+      steps ? static_cast<double>(news) / static_cast<double>(steps) : 0;
   state.counters["news_per_rally_frame"] = static_cast<double>(news) / frames;
   state.counters["bullet_per_rally_frame"] = static_cast<double>(bullet) / frames;
+  state.counters["bullet_pool_held"] = static_cast<double>(engine::BulletMemory::stats().held);
   state.counters["matches"] = rallies.matches();
 }
 BENCHMARK(BM_RallyFrameAllocations)->Iterations(20000);

@@ -1,5 +1,5 @@
 // Benchmark of one physics step in a rally-like scene, counting heap allocations per step.
-// Both kinds show: operator new, and Bullet's own allocator (see AllocationCounter.h).
+// Both show: every operator new, and of those the blocks Bullet's pool took (AllocationCounter.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/BulletMemory.h"
 #include "platform/GameObject.h"
 #include "platform/Services.h"
 #include "platform/Transform.h"
@@ -304,7 +305,12 @@ struct PhysicsWorld::Backend {
   MovedPairs movedPairs{dispatcher, world.getDispatchInfo()};
 };
 
-PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Backend>()) {
+// Bullet's allocator is replaced before its first object, here, so every block it takes is pooled.
+PhysicsWorld::PhysicsWorld()
+    : bt_([] {
+        BulletMemory::install();
+        return std::make_unique<Backend>();
+      }()) {
   std::fill(std::begin(matrix_), std::end(matrix_), 0xffffffffu);
   gCalculateCombinedRestitutionCallback = &meanRestitution;
   gCalculateCombinedFrictionCallback = &meanFriction;

@@ -31,6 +31,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundBank.h"
+#include "scenes/art/Flags.h"
 #include "ui/menu/LoadManager.h"
 
 namespace tt::app {
@@ -128,6 +129,8 @@ int run(int argc, const char* const* argv) {
   // is shown: a worker makes them meanwhile (a scene that asks sooner waits for it). Joined on
   // every way out of the run.
   const std::jthread sounds([] { (void)scenes::SoundBank::clip(AudioName::paddle); });
+  // So do the flags, painted once a run for the first menu or match that shows one.
+  const std::jthread flags([] { (void)art::flag(1); });
 
   // Preferences: a store that cannot be made at all is a set-up error; everything else
   // (damaged, read-only) is reported by the store and the game runs on.

@@ -132,21 +132,28 @@ Sprite iconArt(Icon icon, float size) { return Artwork::icon(icon, static_cast<i
 
 constexpr float kArtScale = 2;
 
-Sprite paint(const char* name, Vec2 size, const std::function<void(art::Picture&, float)>& draw) {
+std::shared_ptr<engine::Texture> paint(const char* name, Vec2 size,
+                                       const std::function<void(art::Picture&, float)>& draw) {
   art::Picture p(static_cast<int>(size.x * kArtScale), static_cast<int>(size.y * kArtScale));
   draw(p, kArtScale);
   return p.toTexture(name);
 }
 
 // The scoreboard row: square at the screen's edge, rounded at the other end, an accent stripe.
+// Its columns are alike between the stripe and the rounded end, so it is painted narrow with
+// slices and stretched to its 500 units.
 Sprite rowSprite(const char* name, Color accent) {
-  return paint(name, {500, 60}, [accent](art::Picture& p, float k) {
+  constexpr float kLeft = 10, kRight = 32, kMiddle = 2;
+  auto t = paint(name, {kLeft + kMiddle + kRight, 60}, [accent](art::Picture& p, float k) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     p.fillRoundedRect({-40 * k, 0, w + 40 * k, h}, 22 * k, {0.10f, 0.13f, 0.25f, 0.90f},
                       {0.03f, 0.05f, 0.12f, 0.90f});
     p.fillRect({0, 0, 8 * k, h}, accent);
     p.fillRect({8 * k, 1 * k, w - 30 * k, 1.5f * k}, {1, 1, 1, 0.18f});
   });
+  t->sliceLeft = static_cast<int>(kLeft * kArtScale);
+  t->sliceRight = static_cast<int>(kRight * kArtScale);
+  return t;
 }
 
 Sprite playerRowSprite() {

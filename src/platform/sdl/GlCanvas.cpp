@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/Gui.h"
 #include "platform/Log.h"
@@ -157,6 +158,35 @@ unsigned GlCanvas::sprite(const Texture* tex) {
   return gpu.id;
 }
 
+void GlCanvas::warmUp(int width, int height) {
+  if (program_ == 0 || width <= 0 || height <= 0) return;
+  const SavedState saved;
+  begin(width, height);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t blank[4 * 3 * 3] = {};
+  for (const bool coverage : {false, true}) {
+    // Power-of-two sides or not, in the four ways.
+    for (const auto& [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+      unsigned id = 0;
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      // Sprites and texts as sprite() and the text painter make them.
+      if (coverage) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, blank);
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, blank);
+      }
+      const GLint filter = coverage ? GL_NEAREST : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      quad({{-64, -64, 16, 16}, {0, 0, 1, 1}, {1, 1, 1, 1}, id, coverage});
+      glDeleteTextures(1, &id);
+    }
+  }
+}
+
 void GlCanvas::begin(int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -221,6 +251,18 @@ void GlCanvas::drawQuads(const std::vector<Quad>& quads, int width, int height) 
   const SavedState saved;
   begin(width, height);
   for (const Quad& q : quads) quad(q);
+}
+
+void GlCanvas::releaseUnseen() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.lastSeen != frame_) {
+      glDeleteTextures(1, &it->second.id);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  text_.releaseUnused();
 }
 
 void GlCanvas::prepare(int width, int height) {

@@ -72,8 +72,16 @@ class GlCanvas {
   // The pixels (from the bottom left) drawGuiText would cover; empty when it draws nothing.
   Rect guiTextPixels(std::string_view text, Rect rect, float fontPixels, int alignX, int height);
 
+  // Draws a quad outside the screen with a sprite and a text texture of each kind a driver may
+  // build its own sampling code for (llvmpipe: the format, and whether each side is a power of
+  // two), so that no scene's first frame waits for the building. Changes no pixel.
+  void warmUp(int width, int height);
+
   GlText& text() { return text_; }
   size_t spriteCount() const { return sprites_.size(); }
+  // Frees at once the sprites and texts this frame did not draw (after a new scene's first
+  // frame, so the old scene's pictures do not wait out kUnseenFrames beside the new ones).
+  void releaseUnseen();
 
  private:
   struct GpuSprite {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Device.h"
@@ -21,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Mesh.h"
+#include "platform/SceneManager.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -418,6 +420,7 @@ unsigned GlRenderer::texture(const Texture* tex, bool mipmaps) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  tex->rgba.data());
+    ++textureUploads_;
     // The texture's own parameters serve the immediate-mode pass; the mesh pass has samplers.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -460,6 +463,10 @@ void GlRenderer::render(World& world, const Gui& gui) {
   width_ = width;
   height_ = height;
   freeUnused();
+  // A new scene's first frame: once it is drawn, what only the old scene drew is given back.
+  const uint32_t generation = services().scenes ? services().scenes->generation() : 0;
+  const bool newScene = generation != sceneGeneration_;
+  sceneGeneration_ = generation;
   const int age = bufferAge_ ? bufferAge_() : 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -514,8 +521,9 @@ void GlRenderer::render(World& world, const Gui& gui) {
       layer_.valid = true;
       ++layer_.draws;
     }
-    partial_ = planPartialFrame(age);
+    partial_ = planPartialFrame(age) && !drawWhole_;
   }
+  drawWhole_ = false;
 
   if (partial_) {
     // The layer's colour and depth back over every pixel that changed.
@@ -554,6 +562,150 @@ void GlRenderer::render(World& world, const Gui& gui) {
   // Hands the frame to the rasteriser now: a shown window's swap would, but a pbuffer's (the
   // offscreen driver) does not, and llvmpipe would pile frame upon frame until a read-back.
   glFlush();
+  if (newScene) releaseOldScene();
+}
+
+void GlRenderer::releaseOldScene() {
+  // Kept for kUnusedTextureFrames, the old scene's pictures would sit beside the new one's for
+  // seconds; its meshes went when they died. What this frame drew stays, uploaded once.
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed == frame_) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = textures_.erase(it);
+  }
+  if (canvas_) canvas_->releaseUnseen();
+  // A scene without static scenery has no use for the layer's two window-sized buffers.
+  if (still_.empty()) releaseLayer();
+  // The mesh uploads' scratch grew to the largest mesh of the scene's first frame.
+  vertexScratch_ = {};
+  indexScratch_ = {};
+}
+
+void GlRenderer::warmUp() {
+  if (warmedUp_) return;
+  warmedUp_ = true;
+  if (!ok()) return;
+  // One triangle through the meshes' own upload, so the vertex layout is that of real draws.
+  // The view puts every vertex beyond the right edge: each draw builds its state's code and
+  // covers no pixel. Untextured surfaces only: a textured material's first upload builds its
+  // mipmaps, which costs more than its draws (100 ms on llvmpipe), and the hall has none.
+  auto triangle = std::make_shared<Mesh>();
+  triangle->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  triangle->subMeshes = {{0, 1, 2}};
+  const GpuMesh& gpu = upload(triangle);
+  const Mat4 away = glm::translate(Mat4(1.0f), Vec3(4, 0, 0)) * glm::scale(Mat4(1.0f), Vec3(0.1f));
+  const Mat4 identity(1.0f);
+  const glm::mat3 normals(1.0f);
+
+  const auto drawEveryState = [&](bool window) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, repeatSampler_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    for (int i = 0; i < kMaxProjectors; ++i) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+      glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+      glBindSampler(static_cast<GLuint>(1 + i), clampSampler_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(gpu.vao);
+    for (uint8_t v = 0; v < kVariants; ++v) {
+      MeshProgram& p = meshPrograms_[v];
+      // The layer holds the static opaque surfaces alone, never a spot.
+      if (p.id == 0 || (v & kTextured) || (!window && (v & kProjected))) continue;
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &away[0][0]);
+      glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &identity[0][0]);
+      glUniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, &normals[0][0]);
+      // Opaque; then, in the window, a spot's pass and a blended surface.
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      if (!window) continue;
+      glDepthMask(GL_FALSE);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+      glDisable(GL_SCISSOR_TEST);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    if (window) {
+      // Trails and particles: blended, through their own buffers.
+      effectVertices_.assign(3, EffectVertex{});
+      effectVertices_[1].x = effectVertices_[2].y = 1;
+      effectIndices_ = {0, 1, 2};
+      uploadEffects();
+      glUseProgram(effectProgram_);
+      glUniformMatrix4fv(uEffectViewProj_, 1, GL_FALSE, &away[0][0]);
+      glBindVertexArray(effectVao_);
+      glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    for (int i = 0; i <= kMaxProjectors; ++i) glBindSampler(static_cast<GLuint>(i), 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+  };
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  drawEveryState(true);
+  // A small target of the layer's formats: its own draws, and the copy of a pixel of it into the
+  // window as a partial frame copies the layer.
+  Layer target;
+  if (staticLayerOn_ && !layerBroken_ && makeLayerTarget(target, 4, 4)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, 4, 4);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawEveryState(false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target.fbo);
+    glDeleteRenderbuffers(1, &target.color);
+    glDeleteRenderbuffers(1, &target.depth);
+    drawWhole_ = true;
+  }
+  // The immediate-mode pass (a fade over the screen) and the canvas: a quad outside the screen
+  // for each kind of picture they sample.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, std::max(width_, 1), std::max(height_, 1));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(guiProgram_);
+  glUniform2f(uGuiScreen_, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(uGuiTex_, 0);
+  glUniform4f(uGuiRect_, -64, -64, 16, 16);
+  glUniform4f(uGuiTint_, 1, 1, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(quadVao_);
+  for (const auto& [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+    Texture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.rgba.assign(static_cast<size_t>(w * h * 4), 0);
+    const unsigned id = texture(&picture);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    textures_.erase(&picture);
+    glDeleteTextures(1, &id);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+  if (canvas_) canvas_->warmUp(width_, height_);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glFinish();
 }
 
 void GlRenderer::changedPixels(float x0, float y0, float x1, float y1) {
@@ -664,7 +816,12 @@ void GlRenderer::releaseLayer() {
 bool GlRenderer::prepareLayer(int width, int height) {
   if (layer_.fbo && layer_.width == width && layer_.height == height) return true;
   releaseLayer();
+  return makeLayerTarget(layer_, width, height);
+}
+
+bool GlRenderer::makeLayerTarget(Layer& target, int width, int height) {
   // A copy of depth needs the window's own depth format; colour converts.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLint depthBits = 0, stencilBits = 0, alphaBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
@@ -685,28 +842,31 @@ bool GlRenderer::prepareLayer(int width, int height) {
     layerBroken_ = true;
     return false;
   }
-  glGenFramebuffers(1, &layer_.fbo);
-  glGenRenderbuffers(1, &layer_.color);
-  glGenRenderbuffers(1, &layer_.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, layer_.color);
+  glGenFramebuffers(1, &target.fbo);
+  glGenRenderbuffers(1, &target.color);
+  glGenRenderbuffers(1, &target.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.color);
   glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, layer_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer_.color);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER,
                             stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                            GL_RENDERBUFFER, layer_.depth);
+                            GL_RENDERBUFFER, target.depth);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
     logDebug("static layer off: its framebuffer is incomplete");
-    releaseLayer();
+    glDeleteFramebuffers(1, &target.fbo);
+    glDeleteRenderbuffers(1, &target.color);
+    glDeleteRenderbuffers(1, &target.depth);
+    target.fbo = target.color = target.depth = 0;
     layerBroken_ = true;
     return false;
   }
-  layer_.width = width, layer_.height = height;
+  target.width = width, target.height = height;
   return true;
 }
 
@@ -934,8 +1094,11 @@ void GlRenderer::buildEffects(const Camera& camera, const Mat4& viewProjection) 
       run = &d;
     }
   }
-  if (effectIndices_.empty()) return;
+  uploadEffects();
+}
 
+void GlRenderer::uploadEffects() {
+  if (effectIndices_.empty()) return;
   // The buffers grow when a frame needs more and are otherwise overwritten in place.
   glBindVertexArray(effectVao_);
   const size_t vertexBytes = effectVertices_.size() * sizeof(EffectVertex);

@@ -73,6 +73,14 @@ class GlRenderer : public Renderer {
 
   void render(World& world, const Gui& gui) override;
 
+  // Has the driver build its code for every state the 3D pass draws untextured surfaces in, in
+  // the window and in the static layer, and for the layer's copy, before a scene needs it:
+  // llvmpipe builds a shader's code at its first draw in each state, which cost a match 15 ms
+  // on its first frame and 30 ms on its first layer. Draws one triangle outside the view in
+  // each state and copies one pixel of the layer's kind, so the next frame is drawn whole. The
+  // first call does it.
+  void warmUp();
+
   // Shifts the 3D picture by a few pixels (the device's vibration shakes the view).
   void setViewOffset(int dx, int dy) { offsetX_ = dx, offsetY_ = dy; }
 
@@ -105,6 +113,8 @@ class GlRenderer : public Renderer {
   size_t gpuMeshCount() const { return meshes_.size(); }
   size_t gpuTextureCount() const { return textures_.size(); }
   size_t canvasSpriteCount() const { return canvas_ ? canvas_->spriteCount() : 0; }
+  // Material and immediate-mode textures uploaded so far (a re-upload counts again).
+  uint64_t textureUploads() const { return textureUploads_; }
 
   // The colour the frame is cleared to: a dark arena.
   static constexpr Color kClearColor{0.06f, 0.07f, 0.10f, 1.0f};
@@ -175,6 +185,9 @@ class GlRenderer : public Renderer {
   // white pixel for none.
   unsigned texture(const Texture* texture, bool mipmaps = false);
   void freeUnused();
+  // After a new scene's first frame: frees the textures, sprites and texts it did not draw, and
+  // the static layer when it has no static scenery.
+  void releaseOldScene();
   void collect(World& world, const Camera& camera, const Mat4& view, const Mat4& viewProjection);
   // The window pixels (x, y, width, height) where projector p may fall on a sub-mesh within
   // `bounds`; false when none.
@@ -205,6 +218,8 @@ class GlRenderer : public Renderer {
   void drawGui(const Gui& gui, int width, int height);
   // Makes or remakes the static layer's target for the window's size and buffer formats.
   bool prepareLayer(int width, int height);
+  // Hands this frame's trail and particle vertices to their buffers.
+  void uploadEffects();
   void releaseLayer();
 
   std::array<MeshProgram, kVariants> meshPrograms_{};
@@ -218,6 +233,8 @@ class GlRenderer : public Renderer {
   int width_ = 0, height_ = 0;
   int offsetX_ = 0, offsetY_ = 0;
   uint64_t frame_ = 0;
+  uint32_t sceneGeneration_ = 0;  // the scene last drawn
+  uint64_t textureUploads_ = 0;
 
   // The static scenery's picture: colour and depth of the window's size and formats.
   struct Layer {
@@ -227,6 +244,9 @@ class GlRenderer : public Renderer {
     bool valid = false;
     uint64_t draws = 0;
   };
+  // A target of the static layer's formats (colour, and depth as the window's for the copy),
+  // width x height; false (and the layer off) when the window's depth has no matching format.
+  bool makeLayerTarget(Layer& target, int width, int height);
   Layer layer_;
   bool staticLayerOn_ = true;
   bool layerBroken_ = false;  // the GL refused the layer or its copy: draw directly from then on
@@ -240,6 +260,8 @@ class GlRenderer : public Renderer {
   std::array<uint64_t, 2> historyKey_{};
   bool partial_ = false;
   float repaintShare_ = 1.0f;
+  bool warmedUp_ = false;
+  bool drawWhole_ = false;  // the window's picture was touched between frames
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;

@@ -213,6 +213,17 @@ void GlText::makeRoom(size_t texels) {
   }
 }
 
+void GlText::releaseUnused() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed != frame_) {
+      release(it->second);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void GlText::nextFrame() {
   ++frame_;
   // Sweeping twice a second is enough to keep the memory bounded.

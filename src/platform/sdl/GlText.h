@@ -52,6 +52,9 @@ class GlText {
 
   // Once a frame: ages the cache and frees the textures unused for kUnusedFrames.
   void nextFrame();
+  // Frees at once every texture not asked for since the last nextFrame() (a new scene's first
+  // frame is drawn: the old scene's texts are not coming back).
+  void releaseUnused();
 
   size_t textureCount() const { return textures_.size(); }
   size_t fontCount() const { return fonts_.size(); }

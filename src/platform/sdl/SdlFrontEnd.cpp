@@ -173,6 +173,9 @@ bool SdlFrontEnd::step() {
   if (dt <= 0.0f || dt > 0.5f) dt = 1.0f / 60.0f;
   lastCounter_ = now;
 
+  // Once the first picture is up, the driver builds the code the 3D pass will need (the loading
+  // screen's first frames, before any match).
+  if (presented_) renderer_->warmUp();
   const int shake = device_->takeShakeFrame();
   renderer_->setViewOffset(shake ? ((shake & 1) ? 6 : -6) : 0, shake ? ((shake & 2) ? 4 : -4) : 0);
   engine_.frame(dt);

@@ -92,5 +92,40 @@ TEST(StaticLayer, RepaintedFramesLookLikeWholeFramesThroughARallyAndAfterTheScen
   EXPECT_GT(renderer.staticLayerDraws(), layerDrawsBeforeChange);
 }
 
+TEST(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame) {
+  if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
+  const OffscreenDriver offscreen;
+
+  Engine engine;
+  tt::scenes::registerAll(engine.scenes());
+  SdlFrontEnd front(engine);
+  std::string error;
+  if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
+  front.device().setLanguage("en");
+  engine.random().setSeed(3);
+  engine.setClock(std::make_unique<headless::FrameClock>(engine.time(), 0));
+  tt::GameData::Init();
+  tt::GameData::IsEN = true;
+  ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
+  GlRenderer& renderer = front.renderer();
+  // Frames of the match without the front end, which would warm up at its second frame.
+  for (int frame = 0; frame < 150; ++frame) engine.frame(1.0f / 60);
+  ASSERT_TRUE(renderer.lastFrameWasPartial()) << "the match repaints its changes by now";
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(renderer.readPixels(before));
+
+  renderer.warmUp();
+  // The same state drawn again: whole, since the warm-up touched the window, and the same.
+  renderer.render(engine.world(), engine.gui());
+  EXPECT_FALSE(renderer.lastFrameWasPartial());
+  ASSERT_TRUE(renderer.readPixels(after));
+  EXPECT_LE(differingPixels(before, after), kStrayPixels);
+  // And the frames after it repaint only their changes again, over the kept picture.
+  renderer.render(engine.world(), engine.gui());
+  EXPECT_TRUE(renderer.lastFrameWasPartial());
+  ASSERT_TRUE(renderer.readPixels(after));
+  EXPECT_LE(differingPixels(before, after), kStrayPixels);
+}
+
 }  // namespace
 }  // namespace engine::sdl

@@ -37,6 +37,7 @@ double monotonicMs() {
 struct SceneLoad {
   std::string scene;
   double buildMs = 0, firstFrameMs = 0;
+  double framesAfterMs = -1;  // the median of the frames after its first, when reported
 };
 
 struct ChildRun {
@@ -123,6 +124,10 @@ ChildRun runGame(const std::vector<std::string>& args) {
     load.scene = text.substr(name, text.find(' ', name) - name);
     load.buildMs = numberAfter(text, " built in ", at);
     load.firstFrameMs = numberAfter(text, "its first frame ", at);
+    const size_t lineEnd = text.find('\n', at);
+    const size_t after = text.find(" frames after it ", at);
+    if (after != std::string::npos && after < lineEnd)
+      load.framesAfterMs = std::strtod(text.c_str() + after + 17, nullptr);
     run.loads.push_back(load);
   }
   run.ok = true;
@@ -177,12 +182,13 @@ void BM_StartupMatchScene(benchmark::State& state) {
 BENCHMARK(BM_StartupMatchScene)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A match scene loaded by a running game: from the menu (its Challenge button, tapped by a
-// script) and from the redirect scene. Time: the scene's build plus its first frame (a steady
-// match frame takes 10 to 13 ms of that; the fades and waits of the game come after it).
+// script) and from the redirect scene. Time: the scene's build plus its first frame. The
+// frames after it (drawn whole while the scene fades in) show what any frame costs:
+// beyond_frame_ms is the load less that, the work the load itself adds.
 void runMatchLoad(benchmark::State& state, const std::vector<std::string>& args,
                   const std::string& scene) {
   useOffscreenWindow();
-  std::vector<double> work, build, first, peak;
+  std::vector<double> work, build, first, peak, frame, beyond;
   for (auto _ : state) {
     const ChildRun run = runGame(args);
     if (!run.ok) {
@@ -201,8 +207,14 @@ void runMatchLoad(benchmark::State& state, const std::vector<std::string>& args,
     build.push_back(load->buildMs);
     first.push_back(load->firstFrameMs);
     peak.push_back(run.peakMb);
+    if (load->framesAfterMs >= 0) {
+      frame.push_back(load->framesAfterMs);
+      beyond.push_back(ms - load->framesAfterMs);
+    }
   }
   state.counters["load_ms"] = median(work);
+  state.counters["frame_after_ms"] = median(frame);
+  state.counters["beyond_frame_ms"] = median(beyond);
   state.counters["build_ms"] = median(build);
   state.counters["scene_first_frame_ms"] = median(first);
   state.counters["peak_rss_MB"] = median(peak);
@@ -228,7 +240,7 @@ void BM_MatchLoadFromMenu(benchmark::State& state) {
 BENCHMARK(BM_MatchLoadFromMenu)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchLoadFromRedirect(benchmark::State& state) {
-  runMatchLoad(state, {"--scene", "SCENE_EMPTY", "--lang", "en", "--frames", "5"},
+  runMatchLoad(state, {"--scene", "SCENE_EMPTY", "--lang", "en", "--frames", "14"},
                "Scene_Game_English");
 }
 BENCHMARK(BM_MatchLoadFromRedirect)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -333,9 +333,14 @@ int run(int argc, const char* const* argv) {
         times.firstShownAt() - StartupTimes::processStartMs(), StartupTimes::tickMs(),
         times.firstShownAt() - StartupTimes::mainStartMs(), times.firstShownAt());
   }
-  for (const StartupTimes::Load& load : times.loads())
-    std::printf("  scene load: %s built in %.1f ms, its first frame %.1f ms\n", load.scene.c_str(),
+  for (const StartupTimes::Load& load : times.loads()) {
+    std::printf("  scene load: %s built in %.1f ms, its first frame %.1f ms", load.scene.c_str(),
                 load.buildMs, load.firstFrameMs);
+    if (load.framesAfterMs > 0)
+      std::printf(", the %d frames after it %.1f ms (median)", StartupTimes::kFramesAfter,
+                  load.framesAfterMs);
+    std::printf("\n");
+  }
   std::printf("  memory: peak %.1f MB resident\n", StartupTimes::peakResidentMb());
   // The application quits: the scene's objects go with the engine and skip their advert calls.
   host.setQuitting(true);

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,13 +56,19 @@ double StartupTimes::processStartMs() {
 }
 
 double StartupTimes::peakResidentMb() {
-  rusage u{};
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  rusage u{};  // no /proc: the rusage figure, kilobytes on Linux
   if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
-  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 void StartupTimes::sceneActivated(const std::string& name) {
-  loads_.push_back({name, 0, 0});
+  loads_.push_back({name, 0, 0, 0});
+  after_.clear();
+  timingAfter_ = false;
   activatedAt_ = nowMs();
   building_ = true;
 }
@@ -77,6 +84,8 @@ void StartupTimes::frameStarted() {
   frameStartedAt_ = nowMs();
   timingFirst_ = awaitFirst_;
   awaitFirst_ = false;
+  timingAfter_ = !timingFirst_ && !building_ && !loads_.empty() && loads_.back().firstFrameMs > 0 &&
+                 after_.size() < kFramesAfter;
 }
 
 bool StartupTimes::frameShown() {
@@ -84,6 +93,15 @@ bool StartupTimes::frameShown() {
   justShown_ = timingFirst_;
   if (timingFirst_) loads_.back().firstFrameMs = now - frameStartedAt_;
   timingFirst_ = false;
+  if (timingAfter_) {
+    after_.push_back(now - frameStartedAt_);
+    if (after_.size() == kFramesAfter) {
+      std::vector<double> sorted = after_;
+      std::sort(sorted.begin(), sorted.end());
+      loads_.back().framesAfterMs = 0.5 * (sorted[kFramesAfter / 2 - 1] + sorted[kFramesAfter / 2]);
+    }
+    timingAfter_ = false;
+  }
   if (firstShownAt_ > 0) return false;
   firstShownAt_ = now;
   return true;

@@ -20,7 +20,8 @@ class StartupTimes {
   static double mainStartMs();
   // The kernel's clock tick, the precision of processStartMs().
   static double tickMs();
-  // The largest resident set of the process so far, in megabytes.
+  // The largest resident set of the process so far, in megabytes (the kernel's high-water mark
+  // of this process alone: a child's rusage may carry its parent's).
   static double peakResidentMb();
 
   // One scene's load: its builder and waking, and the first frame drawn with it.
@@ -28,7 +29,11 @@ class StartupTimes {
     std::string scene;
     double buildMs = 0;
     double firstFrameMs = 0;  // from the frame's start to its picture shown
+    // The median of the kFramesAfter frames after the first (0 until they are shown): what a
+    // frame of the scene costs anyway, loading or not.
+    double framesAfterMs = 0;
   };
+  static constexpr int kFramesAfter = 8;
 
   // A scene's activation begins (its builder runs next); it is built once the engine's step
   // that activated it is over (its objects are awake).
@@ -54,6 +59,8 @@ class StartupTimes {
   bool awaitFirst_ = false;   // a built scene whose first frame has not started
   bool timingFirst_ = false;  // the frame under way is a scene's first
   bool justShown_ = false;
+  bool timingAfter_ = false;  // the frame under way is one of a load's frames after its first
+  std::vector<double> after_;
 };
 
 }  // namespace tt::app

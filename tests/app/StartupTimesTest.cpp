@@ -63,6 +63,21 @@ TEST(StartupTimesTest, TheFirstFrameIsReportedOnceAndALoadTimesTheFrameAfterItsB
   EXPECT_EQ(times.justShown(), nullptr);
   EXPECT_EQ(times.loads().size(), 2u);
   EXPECT_EQ(times.loads()[1].firstFrameMs, firstOfB);
+
+  // The frames after a first one: their median once there are enough, one slow frame aside.
+  EXPECT_EQ(times.loads()[1].framesAfterMs, 0.0);
+  for (int i = 2; i < StartupTimes::kFramesAfter; ++i) {
+    times.frameStarted();
+    pause(i == 4 ? 60 : 3);
+    times.frameShown();
+  }
+  EXPECT_EQ(times.loads()[1].framesAfterMs, 0.0) << "one frame short";
+  times.frameStarted();
+  pause(3);
+  times.frameShown();
+  EXPECT_GE(times.loads()[1].framesAfterMs, 3.0);
+  EXPECT_LT(times.loads()[1].framesAfterMs, 60.0);
+  EXPECT_EQ(times.loads()[1].firstFrameMs, firstOfB);
 }
 
 TEST(StartupTimesTest, TheProcessStartedBeforeMainAndMainBeforeNow) {

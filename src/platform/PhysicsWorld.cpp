@@ -296,7 +296,16 @@ struct PhysicsWorld::Backend {
     return false;
   }
 
-  btDefaultCollisionConfiguration config;
+  // Bullet sizes its pools of contacts and collision algorithms for thousands of bodies (4,096
+  // each, 3.6 MB); a scene here has a few dozen colliders. Past the pool Bullet takes each one
+  // on its own, from the recycling pool all the same.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

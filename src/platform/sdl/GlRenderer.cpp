@@ -211,35 +211,47 @@ Bounds transformed(const Bounds& bounds, const Mat4& m) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
-  for (uint8_t v = 0; v < kVariants; ++v) {
-    const std::string defines = std::string("#version 300 es\n#define TEXTURED ") +
-                                ((v & kTextured) ? "1" : "0") + "\n#define PROJECTED " +
-                                ((v & kProjected) ? "1" : "0") + "\n";
-    MeshProgram& p = meshPrograms_[v];
-    p.id = linkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str(), "3D");
-    if (!p.id) continue;
-    p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
-    p.uModel = glGetUniformLocation(p.id, "uModel");
-    p.uNormalMat = glGetUniformLocation(p.id, "uNormalMat");
-    p.uColor = glGetUniformLocation(p.id, "uColor");
-    p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
-    p.uUnlit = glGetUniformLocation(p.id, "uUnlit");
-    p.uTex = glGetUniformLocation(p.id, "uTex");
-    p.uProjMask = glGetUniformLocation(p.id, "uProjMask");
-    p.uProjBox = glGetUniformLocation(p.id, "uProjBox");
-    p.uProjColor = glGetUniformLocation(p.id, "uProjColor");
-    p.uProjDir = glGetUniformLocation(p.id, "uProjDir");
-    p.uProjTextured = glGetUniformLocation(p.id, "uProjTextured");
-    glUseProgram(p.id);
-    // Unit 0 holds the material's texture, units 1.. the projectors'.
-    glUniform1i(p.uTex, 0);
-    for (int i = 0; i < kMaxProjectors; ++i) {
-      const std::string name = "uProjTex" + std::to_string(i);
-      p.uProjTex[static_cast<size_t>(i)] = glGetUniformLocation(p.id, name.c_str());
-      glUniform1i(p.uProjTex[static_cast<size_t>(i)], 1 + i);
-    }
+bool GlRenderer::meshProgram(uint8_t v) {
+  MeshProgram& p = meshPrograms_[v];
+  if (p.id != 0 || p.failed) return p.id != 0;
+  const std::string defines = std::string("#version 300 es\n#define TEXTURED ") +
+                              ((v & kTextured) ? "1" : "0") + "\n#define PROJECTED " +
+                              ((v & kProjected) ? "1" : "0") + "\n";
+  p.id = linkProgram((defines + kMeshVertex).c_str(), (defines + kMeshFragment).c_str(), "3D");
+  if (!p.id) {
+    p.failed = true;
+    return false;
   }
+  p.uViewProj = glGetUniformLocation(p.id, "uViewProj");
+  p.uModel = glGetUniformLocation(p.id, "uModel");
+  p.uNormalMat = glGetUniformLocation(p.id, "uNormalMat");
+  p.uColor = glGetUniformLocation(p.id, "uColor");
+  p.uLightDir = glGetUniformLocation(p.id, "uLightDir");
+  p.uUnlit = glGetUniformLocation(p.id, "uUnlit");
+  p.uTex = glGetUniformLocation(p.id, "uTex");
+  p.uProjMask = glGetUniformLocation(p.id, "uProjMask");
+  p.uProjBox = glGetUniformLocation(p.id, "uProjBox");
+  p.uProjColor = glGetUniformLocation(p.id, "uProjColor");
+  p.uProjDir = glGetUniformLocation(p.id, "uProjDir");
+  p.uProjTextured = glGetUniformLocation(p.id, "uProjTextured");
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  glUseProgram(p.id);
+  // Unit 0 holds the material's texture, units 1.. the projectors'.
+  glUniform1i(p.uTex, 0);
+  for (int i = 0; i < kMaxProjectors; ++i) {
+    const std::string name = "uProjTex" + std::to_string(i);
+    p.uProjTex[static_cast<size_t>(i)] = glGetUniformLocation(p.id, name.c_str());
+    glUniform1i(p.uProjTex[static_cast<size_t>(i)], 1 + i);
+  }
+  glUseProgram(static_cast<GLuint>(previous));
+  return true;
+}
+
+GlRenderer::GlRenderer() {
+  // The untextured programs now; a textured one when a textured surface first shows (each
+  // linked program holds a megabyte or more of the driver's memory).
+  for (const uint8_t v : {uint8_t{0}, uint8_t{kProjected}}) meshProgram(v);
   effectProgram_ = linkProgram(kEffectVertex, kEffectFragment, "3D");
   if (effectProgram_) uEffectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
   guiProgram_ = linkProgram(kGuiVertex, kGuiFragment, "3D");
@@ -322,9 +334,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::ok() const {
-  for (const MeshProgram& p : meshPrograms_)
-    if (p.id == 0) return false;
-  return effectProgram_ != 0 && guiProgram_ != 0;
+  return meshPrograms_[0].id != 0 && meshPrograms_[kProjected].id != 0 && effectProgram_ != 0 &&
+         guiProgram_ != 0;
 }
 
 GlRenderer::GpuMesh& GlRenderer::upload(const std::shared_ptr<Mesh>& shared) {
@@ -953,7 +964,11 @@ void GlRenderer::collect(World& world, const Camera& camera, const Mat4& view,
       // A projector casts a shadow: a renderer that receives none (merged scenery) gets no spot.
       const uint32_t projectors =
           renderer->receiveShadows ? projectorsOn(*object, gpu.subBounds[s], model) : 0;
-      const bool textured = usable(material->texture);
+      // A textured surface whose program will not build is drawn in its colour alone.
+      const bool textured =
+          usable(material->texture) &&
+          meshProgram(static_cast<uint8_t>(kTextured | (projectors != 0 ? kProjected : 0))) &&
+          meshProgram(kTextured);
       const unsigned tex = textured ? texture(material->texture, true) : 0u;
       const uint8_t variant =
           static_cast<uint8_t>((textured ? kTextured : 0) | (projectors != 0 ? kProjected : 0));

@@ -129,7 +129,8 @@ class GlRenderer : public Renderer {
     int uTex = -1, uProjMask = -1, uProjBox = -1, uProjColor = -1, uProjDir = -1;
     int uProjTextured = -1;
     std::array<int, kMaxProjectors> uProjTex{};
-    uint64_t frame = 0;  // the frame its per-frame uniforms were last set in
+    uint64_t frame = 0;   // the frame its per-frame uniforms were last set in
+    bool failed = false;  // its link failed (said once): not tried again
   };
   struct GpuMesh {
     // The mesh uploaded here: expired when it died, so a new mesh at the same address uploads.
@@ -180,6 +181,8 @@ class GlRenderer : public Renderer {
     float u, v;  // from the middle (0, 0) to the soft rim (length 1)
   };
 
+  // Links the mesh pass's program of a variant if it is not yet; false when it will not link.
+  bool meshProgram(uint8_t variant);
   GpuMesh& upload(const std::shared_ptr<Mesh>& mesh);
   // The GL texture of a texture, uploaded (with mipmaps when asked) if new or changed; the
   // white pixel for none.

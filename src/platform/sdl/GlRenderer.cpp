@@ -308,6 +308,9 @@ GlRenderer::GlRenderer() {
   effectIndices_.reserve(6144);
   guiDraws_.reserve(64);
   canvas_ = std::make_unique<GlCanvas>();
+  // Every program the frames need is linked: the GLSL compiler's built-in functions (about
+  // 7 MB in Mesa) can go. A textured program linked later brings them back for a while.
+  glReleaseShaderCompiler();
 }
 
 GlRenderer::~GlRenderer() {

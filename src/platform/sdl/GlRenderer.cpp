@@ -520,10 +520,13 @@ void GlRenderer::render(World& world, const Gui& gui) {
   }
 
   // The static layer is worth keeping once the view and the scenery held still for a frame;
-  // while they change every frame, drawing them directly costs less than redrawing a layer.
+  // while they change every frame, drawing them directly costs less than redrawing a layer. A
+  // window that cannot tell what its picture holds (age 0) is drawn whole every frame, never
+  // from the layer: it has none.
   const bool steady = camera && stillKey_ == lastStillKey_;
   lastStillKey_ = stillKey_;
-  if (staticLayerOn_ && !layerBroken_ && steady && !still_.empty() && prepareLayer(width, height)) {
+  if (staticLayerOn_ && !layerBroken_ && steady && age > 0 && !still_.empty() &&
+      prepareLayer(width, height)) {
     if (!layer_.valid || layer_.key != stillKey_) {
       glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
       glViewport(0, 0, width, height);
@@ -673,7 +676,8 @@ void GlRenderer::warmUp() {
   // A small target of the layer's formats: its own draws, and the copy of a pixel of it into the
   // window as a partial frame copies the layer.
   Layer target;
-  if (staticLayerOn_ && !layerBroken_ && makeLayerTarget(target, 4, 4)) {
+  const bool keepsPicture = bufferAge_ && bufferAge_() > 0;
+  if (staticLayerOn_ && !layerBroken_ && keepsPicture && makeLayerTarget(target, 4, 4)) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, 4, 4);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -98,7 +98,7 @@ class GlRenderer : public Renderer {
   // the frame before, 0 when unknown. With the static layer, a frame over a known picture
   // repaints only the pixels that changed since: the layer is copied back there and the moving
   // pieces and the canvas drawn again. Asked at the start of each frame; unset means 0 (every
-  // frame drawn whole).
+  // frame drawn whole, and no layer kept).
   void setWindowBufferAge(std::function<int()> age) { bufferAge_ = std::move(age); }
   // The last frame repainted only part of the window, and that part's share of its pixels.
   bool lastFrameWasPartial() const { return partial_; }

@@ -127,5 +127,28 @@ TEST(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame) 
   EXPECT_LE(differingPixels(before, after), kStrayPixels);
 }
 
+TEST(StaticLayer, AWindowThatCannotTellItsPictureAgeKeepsNoLayer) {
+  if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
+  const OffscreenDriver offscreen;
+
+  Engine engine;
+  tt::scenes::registerAll(engine.scenes());
+  SdlFrontEnd front(engine);
+  std::string error;
+  if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
+  front.device().setLanguage("en");
+  tt::GameData::Init();
+  tt::GameData::IsEN = true;
+  GlRenderer& renderer = front.renderer();
+  // As a shown X11 window under software GLX: the age is never known.
+  renderer.setWindowBufferAge([] { return 0; });
+  ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
+  for (int frame = 0; frame < 60; ++frame) {
+    ASSERT_TRUE(front.step());
+    ASSERT_FALSE(renderer.lastFrameWasPartial());
+  }
+  EXPECT_EQ(renderer.staticLayerDraws(), 0u) << "a layer no frame could be repainted from";
+}
+
 }  // namespace
 }  // namespace engine::sdl

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/AutoplayBot.h"
+#include "platform/headless/HeadlessFrontEnd.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "support/Offscreen.h"
@@ -31,6 +33,11 @@ class PanelPicturesTest : public test::MatchUiTest {
     if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
     std::string error;
     if (!front_.open(1280, 720, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
+    // The game reseeds some draws from the clock: a frame clock makes the bot's points, and so
+    // the pictures, the same in every run.
+    engine_.setClock(std::make_unique<engine::headless::FrameClock>(
+        engine_.time(), engine::headless::startTicksForSeed(5)));
+    engine_.random().setSeed(5);
   }
 
   // The bot plays the player's side until `done` holds.

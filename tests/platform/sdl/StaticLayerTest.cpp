@@ -35,25 +35,36 @@ int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 
 constexpr int kStrayPixels = 8;
 
-TEST(StaticLayer, RepaintedFramesLookLikeWholeFramesThroughARallyAndAfterTheSceneryChanges) {
-  if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
-  const OffscreenDriver offscreen;
+// A classic match in a 640 x 360 offscreen window, on a frame clock from a seed.
+class StaticLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
+    tt::scenes::registerAll(engine.scenes());
+    std::string error;
+    if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
+    front.device().setLanguage("en");
+    tt::GameData::Init();
+    tt::GameData::IsEN = true;
+  }
+  void startMatch(uint32_t seed) {
+    engine.random().setSeed(static_cast<int32_t>(seed));
+    engine.setClock(
+        std::make_unique<headless::FrameClock>(engine.time(), headless::startTicksForSeed(seed)));
+    ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
+  }
 
+  const OffscreenDriver offscreen;
   Engine engine;
-  tt::scenes::registerAll(engine.scenes());
-  SdlFrontEnd front(engine);
-  std::string error;
-  if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
-  front.device().setLanguage("en");
+  SdlFrontEnd front{engine};
+  GlRenderer& renderer() { return front.renderer(); }
+};
+
+TEST_F(StaticLayer, RepaintedFramesLookLikeWholeFramesThroughARallyAndAfterTheSceneryChanges) {
   constexpr uint32_t kSeed = 5;
-  engine.random().setSeed(static_cast<int32_t>(kSeed));
-  engine.setClock(
-      std::make_unique<headless::FrameClock>(engine.time(), headless::startTicksForSeed(kSeed)));
-  tt::GameData::Init();
-  tt::GameData::IsEN = true;
-  ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
+  ASSERT_NO_FATAL_FAILURE(startMatch(kSeed));
   tt::app::AutoplayBot bot(engine, 1.0f, kSeed);
-  GlRenderer& renderer = front.renderer();
+  GlRenderer& renderer = this->renderer();
 
   // The table's colour changes half-way: the kept picture must follow.
   std::shared_ptr<Material> tableBlue;
@@ -92,22 +103,9 @@ TEST(StaticLayer, RepaintedFramesLookLikeWholeFramesThroughARallyAndAfterTheScen
   EXPECT_GT(renderer.staticLayerDraws(), layerDrawsBeforeChange);
 }
 
-TEST(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame) {
-  if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
-  const OffscreenDriver offscreen;
-
-  Engine engine;
-  tt::scenes::registerAll(engine.scenes());
-  SdlFrontEnd front(engine);
-  std::string error;
-  if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
-  front.device().setLanguage("en");
-  engine.random().setSeed(3);
-  engine.setClock(std::make_unique<headless::FrameClock>(engine.time(), 0));
-  tt::GameData::Init();
-  tt::GameData::IsEN = true;
-  ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
-  GlRenderer& renderer = front.renderer();
+TEST_F(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame) {
+  ASSERT_NO_FATAL_FAILURE(startMatch(3));
+  GlRenderer& renderer = this->renderer();
   // Frames of the match without the front end, which would warm up at its second frame.
   for (int frame = 0; frame < 150; ++frame) engine.frame(1.0f / 60);
   ASSERT_TRUE(renderer.lastFrameWasPartial()) << "the match repaints its changes by now";
@@ -127,22 +125,11 @@ TEST(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame) 
   EXPECT_LE(differingPixels(before, after), kStrayPixels);
 }
 
-TEST(StaticLayer, AWindowThatCannotTellItsPictureAgeKeepsNoLayer) {
-  if (kAddressSanitizer) GTEST_SKIP() << "GL drivers leak at exit under AddressSanitizer";
-  const OffscreenDriver offscreen;
-
-  Engine engine;
-  tt::scenes::registerAll(engine.scenes());
-  SdlFrontEnd front(engine);
-  std::string error;
-  if (!front.open(640, 360, &error)) GTEST_SKIP() << "no GL ES 3 context: " << error;
-  front.device().setLanguage("en");
-  tt::GameData::Init();
-  tt::GameData::IsEN = true;
-  GlRenderer& renderer = front.renderer();
+TEST_F(StaticLayer, AWindowThatCannotTellItsPictureAgeKeepsNoLayer) {
+  GlRenderer& renderer = this->renderer();
   // As a shown X11 window under software GLX: the age is never known.
   renderer.setWindowBufferAge([] { return 0; });
-  ASSERT_TRUE(engine.scenes().loadSceneNow("SCENE_CLASSIC_EN"));
+  ASSERT_NO_FATAL_FAILURE(startMatch(7));
   for (int frame = 0; frame < 60; ++frame) {
     ASSERT_TRUE(front.step());
     ASSERT_FALSE(renderer.lastFrameWasPartial());

@@ -252,3 +252,22 @@ void BM_RallyFrameTimings(benchmark::State& state) {
 BENCHMARK(BM_RallyFrameTimings)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
+
+namespace {
+
+// Building the classic match scene again and again in a headless engine (its artwork painted
+// once, as in a run after its first match: a retry, the next match), and the scene's first frame.
+void BM_MatchSceneReload(benchmark::State& state) {
+  ClassicMatch match(1, false);
+  if (!match.loaded()) {
+    state.SkipWithError("the classic scene did not load");
+    return;
+  }
+  for (auto _ : state) {
+    match.engine().scenes().loadSceneNow("SCENE_CLASSIC_EN");
+    match.frame();
+  }
+}
+BENCHMARK(BM_MatchSceneReload)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace

@@ -5,7 +5,6 @@
 #include <execinfo.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,28 +14,31 @@
 
 namespace {
 
-std::atomic<uint64_t> g_news{0};
-bool g_watching = false;
-bool g_inWatch = false;  // backtrace() itself may allocate the first time
+// Per thread: a benchmark's frames run on its own thread, while the GL driver's and the audio
+// device's threads of a window benchmark run before it in the same process may go on
+// allocating.
+thread_local uint64_t t_news = 0;
+thread_local bool t_watching = false;
+thread_local bool t_inWatch = false;  // backtrace() itself may allocate the first time
 
 void watched(std::size_t size) {
-  if (!g_watching || g_inWatch) return;
-  g_inWatch = true;
+  if (!t_watching || t_inWatch) return;
+  t_inWatch = true;
   void* frames[32];
   const int n = backtrace(frames, 32);
   std::fprintf(stderr, "allocation of %zu bytes:\n", size);
   backtrace_symbols_fd(frames, n, STDERR_FILENO);
-  g_inWatch = false;
+  t_inWatch = false;
 }
 
 void* counted(std::size_t size) noexcept {
-  g_news.fetch_add(1, std::memory_order_relaxed);
+  ++t_news;
   watched(size);
   return std::malloc(size ? size : 1);
 }
 
 void* countedAligned(std::size_t size, std::align_val_t align) noexcept {
-  g_news.fetch_add(1, std::memory_order_relaxed);
+  ++t_news;
   watched(size);
   const std::size_t a = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + a - 1) / a * a;
@@ -52,7 +54,7 @@ void* orThrow(void* p) {
 
 namespace bench {
 
-uint64_t allocations() { return g_news.load(std::memory_order_relaxed); }
+uint64_t allocations() { return t_news; }
 uint64_t bulletAllocations() { return engine::BulletMemory::stats().systemBlocks; }
 
 void watchAllocations(bool on) {
@@ -60,7 +62,7 @@ void watchAllocations(bool on) {
     const char* v = std::getenv("TT_BENCH_ALLOC_TRACE");
     return v && std::strcmp(v, "1") == 0;
   }();
-  g_watching = on && enabled;
+  t_watching = on && enabled;
 }
 
 }  // namespace bench

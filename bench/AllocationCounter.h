@@ -5,7 +5,8 @@
 
 namespace bench {
 
-// Calls of any form of the global operator new (plain, array, nothrow, aligned) so far.
+// Calls of any form of the global operator new (plain, array, nothrow, aligned) so far on the
+// calling thread.
 uint64_t allocations();
 
 // Blocks Bullet's allocator (engine::BulletMemory, installed with the first physics world) has
@@ -13,8 +14,9 @@ uint64_t allocations();
 // its free lists are not counted: they are no heap allocation.
 uint64_t bulletAllocations();
 
-// While on, and when TT_BENCH_ALLOC_TRACE=1 is set, each counted allocation prints its call stack
-// to standard error: to find what a frame that should allocate nothing allocates.
+// While on (for the calling thread), and when TT_BENCH_ALLOC_TRACE=1 is set, each counted
+// allocation prints its call stack to standard error: to find what a frame that should allocate
+// nothing allocates.
 void watchAllocations(bool on);
 
 }  // namespace bench

@@ -188,10 +188,11 @@ BENCHMARK(BM_WholeClassicMatch)
 // blocks included (its pool takes them through operator new), bullet_per_rally_frame those
 // blocks alone, allocs_per_step the news per physics step taken in them, and bullet_pool_held
 // the blocks on the pool's free lists at the end; with TT_BENCH_ALLOC_TRACE=1 in the environment
-// each such allocation prints its call stack.
+// each such allocation prints its call stack. A frame that decides a match is left out (counted
+// in match_ends_left_out): it stores the unlocks and the score.
 void BM_RallyFrameAllocations(benchmark::State& state) {
   RallyFrames rallies;
-  uint64_t news = 0, bullet = 0, steps = 0;
+  uint64_t news = 0, bullet = 0, steps = 0, ends = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!rallies.next()) {
@@ -199,12 +200,17 @@ void BM_RallyFrameAllocations(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    bench::watchAllocations(true);
     const uint64_t newsBefore = bench::allocations(), bulletBefore = bench::bulletAllocations();
+    bench::watchAllocations(true);
     rallies.match().frame();
+    bench::watchAllocations(false);
+    // The frame a match is decided in is no steady one: it stores the unlocks and the score.
+    if (rallies.match().decided()) {
+      ++ends;
+      continue;
+    }
     news += bench::allocations() - newsBefore;
     bullet += bench::bulletAllocations() - bulletBefore;
-    bench::watchAllocations(false);
     steps += static_cast<uint64_t>(rallies.match().engine().lastFrameTimings().fixedSteps);
   }
   const double frames = static_cast<double>(state.iterations());
@@ -214,6 +220,7 @@ void BM_RallyFrameAllocations(benchmark::State& state) {
   state.counters["bullet_per_rally_frame"] = static_cast<double>(bullet) / frames;
   state.counters["bullet_pool_held"] = static_cast<double>(engine::BulletMemory::stats().held);
   state.counters["matches"] = rallies.matches();
+  state.counters["match_ends_left_out"] = static_cast<double>(ends);
 }
 BENCHMARK(BM_RallyFrameAllocations)->Iterations(20000);
 

@@ -120,6 +120,16 @@ class RallyFrames {
     }
     return false;
   }
+  // next() with the play between untimed; false (and the benchmark skipped) when it fails.
+  bool next(benchmark::State& state) {
+    state.PauseTiming();
+    if (!next()) {
+      state.SkipWithError("no settled rally frame within the frame cap");
+      return false;
+    }
+    state.ResumeTiming();
+    return true;
+  }
   ClassicMatch& match() { return *match_; }
   int matches() const { return matches_; }
 
@@ -194,12 +204,7 @@ void BM_RallyFrameAllocations(benchmark::State& state) {
   RallyFrames rallies;
   uint64_t news = 0, bullet = 0, steps = 0, ends = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    if (!rallies.next()) {
-      state.SkipWithError("no settled rally frame within the frame cap");
-      break;
-    }
-    state.ResumeTiming();
+    if (!rallies.next(state)) break;
     const uint64_t newsBefore = bench::allocations(), bulletBefore = bench::bulletAllocations();
     bench::watchAllocations(true);
     rallies.match().frame();
@@ -232,12 +237,7 @@ void BM_RallyFrameTimings(benchmark::State& state) {
   RallyFrames rallies;
   double logic = 0, physics = 0, render = 0, bot = 0, steps = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    if (!rallies.next()) {
-      state.SkipWithError("no settled rally frame within the frame cap");
-      break;
-    }
-    state.ResumeTiming();
+    if (!rallies.next(state)) break;
     double botSeconds = 0;
     rallies.match().frame(botSeconds);
     const engine::FrameTimings& t = rallies.match().engine().lastFrameTimings();

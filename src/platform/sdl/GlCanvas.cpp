@@ -165,8 +165,7 @@ void GlCanvas::warmUp(int width, int height) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const uint8_t blank[4 * 3 * 3] = {};
   for (const bool coverage : {false, true}) {
-    // Power-of-two sides or not, in the four ways.
-    for (const auto& [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+    for (const auto& [w, h] : kSamplingShapes) {
       unsigned id = 0;
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
@@ -253,31 +252,26 @@ void GlCanvas::drawQuads(const std::vector<Quad>& quads, int width, int height) 
   for (const Quad& q : quads) quad(q);
 }
 
-void GlCanvas::releaseUnseen() {
+void GlCanvas::freeSpritesUnseenFor(uint64_t frames) {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (it->second.lastSeen != frame_) {
+    if (frame_ - it->second.lastSeen > frames) {
       glDeleteTextures(1, &it->second.id);
       it = sprites_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void GlCanvas::releaseUnseen() {
+  freeSpritesUnseenFor(0);
   text_.releaseUnused();
 }
 
 void GlCanvas::prepare(int width, int height) {
   ++frame_;
   text_.nextFrame();
-  if (frame_ % 60 == 0) {
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-      if (frame_ - it->second.lastSeen > kUnseenFrames) {
-        glDeleteTextures(1, &it->second.id);
-        it = sprites_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  if (frame_ % 60 == 0) freeSpritesUnseenFor(kUnseenFrames);
   quads_.clear();
   if (program_ == 0 || width <= 0 || height <= 0) return;
   canvasDrawList(draws_);

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -76,6 +77,8 @@ class GlCanvas {
   // build its own sampling code for (llvmpipe: the format, and whether each side is a power of
   // two), so that no scene's first frame waits for the building. Changes no pixel.
   void warmUp(int width, int height);
+  // Texture sizes with either side a power of two or not, in the four ways.
+  static constexpr std::pair<int, int> kSamplingShapes[] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
 
   GlText& text() { return text_; }
   size_t spriteCount() const { return sprites_.size(); }
@@ -104,6 +107,8 @@ class GlCanvas {
                    int height, std::vector<Quad>& out);
   void drawQuads(const std::vector<Quad>& quads, int width, int height);
   unsigned sprite(const Texture* texture);
+  // Gives back the GL textures of the sprites not drawn in the last `frames` frames.
+  void freeSpritesUnseenFor(uint64_t frames);
 
   unsigned program_ = 0;
   int uRect_ = -1, uUv_ = -1, uScreen_ = -1, uColor_ = -1, uTex_ = -1, uCoverage_ = -1;

@@ -459,8 +459,12 @@ void GlRenderer::freeUnused() {
     glDeleteBuffers(1, &it->second.ibo);
     it = meshes_.erase(it);
   }
+  freeTexturesUnusedFor(kUnusedTextureFrames);
+}
+
+void GlRenderer::freeTexturesUnusedFor(uint64_t frames) {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed <= kUnusedTextureFrames) {
+    if (frame_ - it->second.lastUsed <= frames) {
       ++it;
       continue;
     }
@@ -481,7 +485,7 @@ void GlRenderer::render(World& world, const Gui& gui) {
   const uint32_t generation = services().scenes ? services().scenes->generation() : 0;
   const bool newScene = generation != sceneGeneration_;
   sceneGeneration_ = generation;
-  const int age = bufferAge_ ? bufferAge_() : 0;
+  const int age = windowAge();
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -585,14 +589,7 @@ void GlRenderer::render(World& world, const Gui& gui) {
 void GlRenderer::releaseOldScene() {
   // Kept for kUnusedTextureFrames, the old scene's pictures would sit beside the new one's for
   // seconds; its meshes went when they died. What this frame drew stays, uploaded once.
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastUsed == frame_) {
-      ++it;
-      continue;
-    }
-    glDeleteTextures(1, &it->second.id);
-    it = textures_.erase(it);
-  }
+  freeTexturesUnusedFor(0);
   if (canvas_) canvas_->releaseUnseen();
   // A scene without static scenery has no use for the layer's two window-sized buffers.
   if (still_.empty()) releaseLayer();
@@ -676,8 +673,7 @@ void GlRenderer::warmUp() {
   // A small target of the layer's formats: its own draws, and the copy of a pixel of it into the
   // window as a partial frame copies the layer.
   Layer target;
-  const bool keepsPicture = bufferAge_ && bufferAge_() > 0;
-  if (staticLayerOn_ && !layerBroken_ && keepsPicture && makeLayerTarget(target, 4, 4)) {
+  if (staticLayerOn_ && !layerBroken_ && windowAge() > 0 && makeLayerTarget(target, 4, 4)) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(0, 0, 4, 4);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -687,26 +683,17 @@ void GlRenderer::warmUp() {
     glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &target.fbo);
-    glDeleteRenderbuffers(1, &target.color);
-    glDeleteRenderbuffers(1, &target.depth);
+    deleteTarget(target);
     drawWhole_ = true;
   }
   // The immediate-mode pass (a fade over the screen) and the canvas: a quad outside the screen
   // for each kind of picture they sample.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, std::max(width_, 1), std::max(height_, 1));
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(guiProgram_);
-  glUniform2f(uGuiScreen_, static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(uGuiTex_, 0);
+  beginGuiPass(width_, height_);
   glUniform4f(uGuiRect_, -64, -64, 16, 16);
   glUniform4f(uGuiTint_, 1, 1, 1, 1);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(quadVao_);
-  for (const auto& [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+  for (const auto& [w, h] : GlCanvas::kSamplingShapes) {
     Texture picture;
     picture.width = w;
     picture.height = h;
@@ -822,13 +809,15 @@ bool GlRenderer::planPartialFrame(int age) {
   return all > 0 && total * 2 < all;
 }
 
-void GlRenderer::releaseLayer() {
-  if (layer_.fbo) glDeleteFramebuffers(1, &layer_.fbo);
-  if (layer_.color) glDeleteRenderbuffers(1, &layer_.color);
-  if (layer_.depth) glDeleteRenderbuffers(1, &layer_.depth);
-  layer_.fbo = layer_.color = layer_.depth = 0;
-  layer_.width = layer_.height = 0;
-  layer_.valid = false;
+void GlRenderer::releaseLayer() { deleteTarget(layer_); }
+
+void GlRenderer::deleteTarget(Layer& target) {
+  if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+  if (target.color) glDeleteRenderbuffers(1, &target.color);
+  if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+  target.fbo = target.color = target.depth = 0;
+  target.width = target.height = 0;
+  target.valid = false;
 }
 
 bool GlRenderer::prepareLayer(int width, int height) {
@@ -877,10 +866,7 @@ bool GlRenderer::makeLayerTarget(Layer& target, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
     logDebug("static layer off: its framebuffer is incomplete");
-    glDeleteFramebuffers(1, &target.fbo);
-    glDeleteRenderbuffers(1, &target.color);
-    glDeleteRenderbuffers(1, &target.depth);
-    target.fbo = target.color = target.depth = 0;
+    deleteTarget(target);
     layerBroken_ = true;
     return false;
   }
@@ -1280,10 +1266,7 @@ void GlRenderer::drawMoving(DrawMesh& drawMesh, DrawEffects& drawEffects, bool p
   }
 }
 
-void GlRenderer::drawGui(const Gui& gui, int width, int height) {
-  // guiDraws_ was put in painting order at the start of the frame.
-  if (guiDraws_.empty()) return;
-
+void GlRenderer::beginGuiPass(int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1292,18 +1275,19 @@ void GlRenderer::drawGui(const Gui& gui, int width, int height) {
   glUniform1i(uGuiTex_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(quadVao_);
+}
+
+void GlRenderer::drawGui(const Gui& gui, int width, int height) {
+  // guiDraws_ was put in painting order at the start of the frame.
+  if (guiDraws_.empty()) return;
+
+  beginGuiPass(width, height);
   for (const GuiDraw& d : guiDraws_) {
     if (d.textLength > 0) {
       if (canvas_)
         canvas_->drawGuiText(gui.textOf(d), d.rect, d.fontPixels, d.alignX, d.tint, width, height);
       // The text painter uses its own program: put the quad's back for the next draw.
-      glUseProgram(guiProgram_);
-      glUniform2f(uGuiScreen_, static_cast<float>(width), static_cast<float>(height));
-      glUniform1i(uGuiTex_, 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindVertexArray(quadVao_);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      beginGuiPass(width, height);
       continue;
     }
     glBindTexture(GL_TEXTURE_2D, texture(d.texture));

@@ -188,6 +188,9 @@ class GlRenderer : public Renderer {
   // white pixel for none.
   unsigned texture(const Texture* texture, bool mipmaps = false);
   void freeUnused();
+  void freeTexturesUnusedFor(uint64_t frames);
+  // How old the window's picture is at the start of a frame (0 unknown).
+  int windowAge() const { return bufferAge_ ? bufferAge_() : 0; }
   // After a new scene's first frame: frees the textures, sprites and texts it did not draw, and
   // the static layer when it has no static scenery.
   void releaseOldScene();
@@ -218,6 +221,8 @@ class GlRenderer : public Renderer {
   void changedPixels(float x0, float y0, float x1, float y1);
   // Decides whether this frame can repaint only part of the window; fills repaint_.
   bool planPartialFrame(int age);
+  // The immediate-mode pass's program, quad and blending over a screen of width x height.
+  void beginGuiPass(int width, int height);
   void drawGui(const Gui& gui, int width, int height);
   // Makes or remakes the static layer's target for the window's size and buffer formats.
   bool prepareLayer(int width, int height);
@@ -250,6 +255,7 @@ class GlRenderer : public Renderer {
   // A target of the static layer's formats (colour, and depth as the window's for the copy),
   // width x height; false (and the layer off) when the window's depth has no matching format.
   bool makeLayerTarget(Layer& target, int width, int height);
+  void deleteTarget(Layer& target);
   Layer layer_;
   bool staticLayerOn_ = true;
   bool layerBroken_ = false;  // the GL refused the layer or its copy: draw directly from then on

@@ -213,23 +213,17 @@ void GlText::makeRoom(size_t texels) {
   }
 }
 
-void GlText::releaseUnused() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastUsed != frame_) {
-      release(it->second);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void GlText::releaseUnused() { releaseUnusedFor(0); }
 
 void GlText::nextFrame() {
   ++frame_;
   // Sweeping twice a second is enough to keep the memory bounded.
-  if (frame_ % 30 != 0) return;
+  if (frame_ % 30 == 0) releaseUnusedFor(kUnusedFrames);
+}
+
+void GlText::releaseUnusedFor(uint64_t frames) {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+    if (frame_ - it->second.lastUsed > frames) {
       release(it->second);
       it = textures_.erase(it);
     } else {

@@ -99,6 +99,8 @@ class GlText {
   TextTexture render(const KeyView& key);
   void makeRoom(size_t texels);
   void release(TextTexture& t);
+  // Frees the textures not asked for in the last `frames` frames.
+  void releaseUnusedFor(uint64_t frames);
 
   std::string paths_[2];
   bool missing_[2] = {false, false};  // the file would not open (said once)

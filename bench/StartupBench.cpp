@@ -263,4 +263,26 @@ void BM_StartupMatchPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupMatchPeakMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A whole classic match with the bot, to the frame that decides it (about 50 s of play, in real
+// time): the scores, banners and point texts of every rally, not only the first 600 frames'.
+void BM_StartupWholeMatchPeakMemory(benchmark::State& state) {
+  useOffscreenWindow();
+  std::vector<double> peak;
+  for (auto _ : state) {
+    const ChildRun run =
+        runGame({"--scene", "SCENE_CLASSIC_EN", "--autoplay", "--seed", "3", "--until-match-end"});
+    if (!run.ok) {
+      state.SkipWithError(run.error.c_str());
+      return;
+    }
+    state.SetIterationTime(run.firstFrameMs / 1e3);
+    peak.push_back(run.peakMb);
+  }
+  state.counters["peak_rss_MB"] = median(peak);
+}
+BENCHMARK(BM_StartupWholeMatchPeakMemory)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

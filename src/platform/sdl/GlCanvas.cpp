@@ -6,7 +6,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -19,30 +21,41 @@ namespace {
 
 // Rects arrive in framebuffer pixels from the bottom left; texture coordinates per quad.
 constexpr const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-uniform vec4 uUv;
+layout(location = 0) in vec2 aPixel;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aCoverage;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec4 vColor;
+out float vCoverage;
 void main() {
-  vUv = uUv.xy + aCorner * uUv.zw;
-  gl_Position = vec4((uRect.xy + aCorner * uRect.zw) / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+  vCoverage = aCoverage;
+  gl_Position = vec4(aPixel / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kFragment = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
+in vec4 vColor;
+in float vCoverage;
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform float uCoverage;
+uniform sampler2D uText;
 out vec4 fragColor;
 void main() {
+  // Pictures on one unit, texts on the other, so switching between them binds nothing.
   vec4 t = texture(uTex, vUv);
   // A text texture holds coverage alone (red channel): white glyphs with that alpha.
-  fragColor = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage) * uColor;
+  float c = texture(uText, vUv).r;
+  fragColor = mix(t, vec4(1.0, 1.0, 1.0, c), vCoverage) * vColor;
 }
 )";
+
+// Floats a vertex: pixel xy, uv, colour rgba, coverage.
+constexpr int kFloats = 9;
 
 // The GL state the painter changes, read at the start of a call and put back at its end, so
 // the renderer's passes before and after see what they left.
@@ -51,6 +64,7 @@ class SavedState {
   SavedState() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao_);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer_);
     blend_ = glIsEnabled(GL_BLEND);
     depthTest_ = glIsEnabled(GL_DEPTH_TEST);
     cullFace_ = glIsEnabled(GL_CULL_FACE);
@@ -63,12 +77,15 @@ class SavedState {
     glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equation_[1]);
     glGetIntegerv(GL_VIEWPORT, viewport_);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit_);
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture1_);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
   }
   ~SavedState() {
     glUseProgram(static_cast<GLuint>(program_));
     glBindVertexArray(static_cast<GLuint>(vao_));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer_));
     enable(GL_BLEND, blend_);
     enable(GL_DEPTH_TEST, depthTest_);
     enable(GL_CULL_FACE, cullFace_);
@@ -77,6 +94,8 @@ class SavedState {
                         static_cast<GLenum>(blendFunc_[2]), static_cast<GLenum>(blendFunc_[3]));
     glBlendEquationSeparate(static_cast<GLenum>(equation_[0]), static_cast<GLenum>(equation_[1]));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture1_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
     glActiveTexture(static_cast<GLenum>(unit_));
@@ -87,7 +106,7 @@ class SavedState {
  private:
   static void enable(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
 
-  GLint program_ = 0, vao_ = 0, unit_ = 0, texture_ = 0;
+  GLint program_ = 0, vao_ = 0, buffer_ = 0, unit_ = 0, texture_ = 0, texture1_ = 0;
   GLint blendFunc_[4] = {}, equation_[2] = {}, viewport_[4] = {};
   GLboolean blend_ = GL_FALSE, depthTest_ = GL_FALSE, cullFace_ = GL_FALSE, scissor_ = GL_FALSE;
 };
@@ -107,22 +126,51 @@ GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
     : text_(std::move(latinFont), std::move(cjkFont)) {
   program_ = linkProgram(kVertex, kFragment, "interface");
   if (program_) {
-    uRect_ = glGetUniformLocation(program_, "uRect");
-    uUv_ = glGetUniformLocation(program_, "uUv");
     uScreen_ = glGetUniformLocation(program_, "uScreen");
-    uColor_ = glGetUniformLocation(program_, "uColor");
     uTex_ = glGetUniformLocation(program_, "uTex");
-    uCoverage_ = glGetUniformLocation(program_, "uCoverage");
+    uText_ = glGetUniformLocation(program_, "uText");
   }
   GLint previousVao = 0, previousTexture = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
 
-  makeUnitQuad(vao_, vbo_);
+  // Quads go in runs, two triangles each, their corners' data in one buffer.
+  GLint previousBuffer = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = kFloats * sizeof(float);
+  const int sizes[] = {2, 2, 4, 1};
+  for (GLuint i = 0, offset = 0; i < 4; offset += static_cast<GLuint>(sizes[i]), ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
+  vertices_.reserve(256 * 6 * kFloats);
   glBindVertexArray(static_cast<GLuint>(previousVao));
 
-  // Plain-colour images sample one white pixel, so the colour alone shows.
-  white_ = makeWhiteTexture();
+  // Made as pages are, so that drawing with them needs no sampling code of its own.
+  const auto small = [](GLenum internal, GLenum format, GLint filter, const uint8_t* texels) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), 2, 2, 0, format, GL_UNSIGNED_BYTE,
+                 texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+  };
+  uint8_t white[16];
+  std::fill(std::begin(white), std::end(white), uint8_t{255});
+  const uint8_t blank[4] = {};
+  white_ = small(GL_RGBA8, GL_RGBA, GL_LINEAR, white);
+  blank_ = small(GL_R8, GL_RED, GL_NEAREST, blank);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 
   draws_.reserve(128);
@@ -130,32 +178,26 @@ GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
 }
 
 GlCanvas::~GlCanvas() {
-  for (auto& [texture, gpu] : sprites_) glDeleteTextures(1, &gpu.id);
   glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &blank_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
 }
 
-unsigned GlCanvas::sprite(const Texture* tex) {
+const GlAtlas::Place* GlCanvas::sprite(const Texture* tex) {
   if (tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
-    return white_;
+    return nullptr;
   GpuSprite& gpu = sprites_[tex];
   gpu.lastSeen = frame_;
-  if (gpu.id != 0 && gpu.version == tex->version && gpu.serial == tex->serial) return gpu.id;
-  gpu.serial = tex->serial;
-  if (gpu.id == 0) glGenTextures(1, &gpu.id);
-  gpu.version = tex->version;
-  glBindTexture(GL_TEXTURE_2D, gpu.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               tex->rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return gpu.id;
+  if (gpu.handle == 0 || gpu.version != tex->version || gpu.serial != tex->serial) {
+    gpu.serial = tex->serial;
+    gpu.version = tex->version;
+    gpu.handle = atlas_.replace(gpu.handle, tex->rgba.data(), tex->width, tex->height);
+    if (gpu.handle == 0) return nullptr;
+  }
+  return &atlas_.place(gpu.handle);
 }
 
 void GlCanvas::warmUp(int width, int height) {
@@ -165,11 +207,12 @@ void GlCanvas::warmUp(int width, int height) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const uint8_t blank[4 * 3 * 3] = {};
   for (const bool coverage : {false, true}) {
+    // Power-of-two sides or not, beside a page-like texture on the other unit (a sprite or
+    // text too big for a page has a texture of its own).
     for (const auto& [w, h] : kSamplingShapes) {
       unsigned id = 0;
       glGenTextures(1, &id);
-      glBindTexture(GL_TEXTURE_2D, id);
-      // Sprites and texts as sprite() and the text painter make them.
+      bind(coverage ? 1 : 0, id);
       if (coverage) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, blank);
       } else {
@@ -180,7 +223,10 @@ void GlCanvas::warmUp(int width, int height) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      bind(coverage ? 0 : 1, coverage ? white_ : blank_);
       quad({{-64, -64, 16, 16}, {0, 0, 1, 1}, {1, 1, 1, 1}, id, coverage});
+      flush();
+      bind(coverage ? 1 : 0, 0);
       glDeleteTextures(1, &id);
     }
   }
@@ -197,17 +243,65 @@ void GlCanvas::begin(int width, int height) {
   glUseProgram(program_);
   glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(uTex_, 0);
+  glUniform1i(uText_, 1);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  bound_[0] = bound_[1] = ~0u;
+  vertices_.clear();
+}
+
+void GlCanvas::flush() {
+  if (vertices_.empty()) return;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloats));
+  vertices_.clear();
+}
+
+void GlCanvas::bind(int unit, unsigned texture) {
+  if (bound_[unit] == texture) return;
+  // The quads gathered so far were for the texture bound before.
+  flush();
+  bound_[unit] = texture;
+  if (unit == 1) glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (unit == 1) glActiveTexture(GL_TEXTURE0);
 }
 
 void GlCanvas::quad(const Quad& q) {
-  glBindTexture(GL_TEXTURE_2D, q.texture);
-  glUniform1f(uCoverage_, q.coverage ? 1.0f : 0.0f);
-  glUniform4f(uRect_, q.pixels.x, q.pixels.y, q.pixels.width, q.pixels.height);
-  glUniform4f(uUv_, q.texCoords.x, q.texCoords.y, q.texCoords.width, q.texCoords.height);
-  glUniform4f(uColor_, q.color.r, q.color.g, q.color.b, q.color.a);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  // The unit a quad does not sample still needs a texture of a kind the warm-up drew with.
+  if (bound_[0] == ~0u) bind(0, white_);
+  if (bound_[1] == ~0u) bind(1, blank_);
+  Rect uv = q.texCoords;
+  if (q.coverage) {
+    bind(1, q.texture);
+  } else if (q.texture != 0) {
+    bind(0, q.texture);
+  } else if (atlas_.isPage(bound_[0])) {
+    // Plain colour from the bound page's white texel: no rebinding between sprites and colours.
+    const float t = atlas_.whiteTexel() / static_cast<float>(atlas_.pageSize());
+    uv = {t, t, 0, 0};
+  } else {
+    bind(0, white_);
+    uv = {0.5f, 0.5f, 0, 0};
+  }
+  const float coverage = q.coverage ? 1.0f : 0.0f;
+  const Rect& p = q.pixels;
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (const int c : {0, 1, 2, 2, 1, 3}) {
+    const float cx = corners[c][0], cy = corners[c][1];
+    const float v[kFloats] = {p.x + cx * p.width,
+                              p.y + cy * p.height,
+                              uv.x + cx * uv.width,
+                              uv.y + cy * uv.height,
+                              q.color.r,
+                              q.color.g,
+                              q.color.b,
+                              q.color.a,
+                              coverage};
+    vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+  }
 }
 
 void GlCanvas::textQuad(std::string_view text, Rect rect, float fontPixels, int alignX, int alignY,
@@ -218,7 +312,10 @@ void GlCanvas::textQuad(std::string_view text, Rect rect, float fontPixels, int 
   const float x = alignedStart(rect.x, rect.width, w, alignX);
   const float y = alignedStart(rect.y, rect.height, h, alignY);
   // The texture's rows run from the top, the quad's v from the bottom.
-  out.push_back({{x, y, w, h}, {0, 1, 1, -1}, color, t->id, true});
+  const float tw = static_cast<float>(t->texWidth), th = static_cast<float>(t->texHeight);
+  const Rect uv{static_cast<float>(t->x) / tw, (static_cast<float>(t->y) + h) / th, w / tw,
+                -h / th};
+  out.push_back({{x, y, w, h}, uv, color, t->id, true});
 }
 
 void GlCanvas::build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& out) {
@@ -231,16 +328,24 @@ void GlCanvas::build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& ou
     ImagePiece pieces[3];
     const int n = imagePieces(d, pieces);
     if (n == 0) continue;
-    if (d.texture == nullptr) {
-      out.push_back({pieces[0].pixels, {0, 0, 1, 1}, d.color, white_, false});
+    const GlAtlas::Place* at = d.texture != nullptr ? sprite(d.texture) : nullptr;
+    if (at == nullptr) {
+      out.push_back({pieces[0].pixels, {0, 0, 0, 0}, d.color, 0, false});
       continue;
     }
-    const unsigned id = sprite(d.texture);
-    // Rows were uploaded from the top, so GL's t runs down the picture while v runs up.
+    // Rows were uploaded from the top, so GL's t runs down the picture while v runs up; the
+    // sprite's part of its page is its own texels.
+    const float sx = static_cast<float>(at->width) / static_cast<float>(at->texWidth);
+    const float sy = static_cast<float>(at->height) / static_cast<float>(at->texHeight);
+    const float x0 = static_cast<float>(at->x) / static_cast<float>(at->texWidth);
+    const float y0 = static_cast<float>(at->y) / static_cast<float>(at->texHeight);
     for (int i = 0; i < n; ++i) {
       const Rect& uv = pieces[i].uv;
-      out.push_back(
-          {pieces[i].pixels, {uv.x, 1.0f - uv.y, uv.width, -uv.height}, d.color, id, false});
+      out.push_back({pieces[i].pixels,
+                     {x0 + uv.x * sx, y0 + (1.0f - uv.y) * sy, uv.width * sx, -uv.height * sy},
+                     d.color,
+                     at->texture,
+                     false});
     }
   }
 }
@@ -250,12 +355,13 @@ void GlCanvas::drawQuads(const std::vector<Quad>& quads, int width, int height) 
   const SavedState saved;
   begin(width, height);
   for (const Quad& q : quads) quad(q);
+  flush();
 }
 
 void GlCanvas::freeSpritesUnseenFor(uint64_t frames) {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (frame_ - it->second.lastSeen > frames) {
-      glDeleteTextures(1, &it->second.id);
+      atlas_.remove(it->second.handle);
       it = sprites_.erase(it);
     } else {
       ++it;
@@ -265,6 +371,8 @@ void GlCanvas::freeSpritesUnseenFor(uint64_t frames) {
 
 void GlCanvas::releaseUnseen() {
   freeSpritesUnseenFor(0);
+  // What is left was drawn this frame; holes the old scene left are packed away.
+  atlas_.compact();
   text_.releaseUnused();
 }
 

@@ -5,6 +5,9 @@
 //       or sprite (RGBA rows from the top, uploaded once per Texture and version, re-uploaded
 //       when a new sprite takes a dead one's address, freed when unseen for 300 frames); only
 //       the fill part of the rect, with the matching part of the sprite; colour multiplied
+//   [x] sprites and texts packed into shared pages (GlAtlas.h; sprites with a 2-texel border of
+//       their edge pixels, so they filter as clamped alone), pictures on unit 0 and texts on
+//       unit 1: a frame rebinds a texture only when a quad's page differs from the bound one
 //   [x] canvas texts and immediate-mode texts (SDL2_ttf, GlText.h): DejaVu Sans, or WenQuanYi
 //       Micro Hei when the string holds a CJK character; white glyphs tinted by the colour,
 //       drawn 1:1 at whole pixels, aligned in the rect (alignX, alignY; '\n' breaks lines);
@@ -12,8 +15,8 @@
 //   [x] pixel-exact placement: rect pixels map to the framebuffer with the origin bottom left
 //       (the immediate pass's rects, from the top left, are flipped)
 //   [x] GL state put back after each call: program, VAO, blend on/off and function, depth test,
-//       cull face, scissor test, viewport, active texture unit and its 2D texture. Leaves
-//       GL_UNPACK_ALIGNMENT at 1.
+//       cull face, scissor test, viewport, active texture unit, the 2D textures of units 0
+//       and 1. Leaves GL_UNPACK_ALIGNMENT at 1.
 //   [x] a steady frame allocates nothing (draw list and caches keep their storage)
 //   [x] sprites with slices (Texture::sliceLeft, sliceRight): the ends kept, the middle stretched
 //   [ ] clipping masks, rich text, per-text bold or outline
@@ -28,6 +31,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Math.h"
+#include "platform/sdl/GlAtlas.h"
 #include "platform/sdl/GlText.h"
 
 namespace engine {
@@ -51,8 +55,8 @@ class GlCanvas {
   struct Quad {
     Rect pixels, texCoords;
     Color color;
-    unsigned texture;
-    bool coverage;  // a text's coverage texture
+    unsigned texture;  // 0: plain colour (a white texel of whichever picture page is bound)
+    bool coverage;     // a text's coverage texture (bound on unit 1)
   };
 
   // Once a frame: every canvas of the frame over the 3D picture (screen of width x height
@@ -82,6 +86,8 @@ class GlCanvas {
 
   GlText& text() { return text_; }
   size_t spriteCount() const { return sprites_.size(); }
+  // The shared GL textures the sprites are packed in.
+  size_t spritePageCount() const { return atlas_.pageCount(); }
   // Frees at once the sprites and texts this frame did not draw (after a new scene's first
   // frame, so the old scene's pictures do not wait out kUnseenFrames beside the new ones).
   void releaseUnseen();
@@ -91,12 +97,12 @@ class GlCanvas {
     // The sprite uploaded here (its serial), so a new one at a dead one's address uploads.
     uint64_t serial = 0;
     uint32_t version = 0;
-    unsigned id = 0;
+    uint32_t handle = 0;  // in the atlas
     uint64_t lastSeen = 0;
   };
 
   void begin(int width, int height);
-  // coverage: the texture is a text's (coverage in red), else a picture (RGBA).
+  // Gathers a quad for the current run (coverage: a text's, on unit 1).
   void quad(const Quad& q);
   // Appends the quads of a draw list / a text to `out`.
   void build(const std::vector<CanvasDraw>& draws, std::vector<Quad>& out);
@@ -106,13 +112,26 @@ class GlCanvas {
   void guiTextQuad(std::string_view text, Rect rect, float fontPixels, int alignX, Color tint,
                    int height, std::vector<Quad>& out);
   void drawQuads(const std::vector<Quad>& quads, int width, int height);
-  unsigned sprite(const Texture* texture);
-  // Gives back the GL textures of the sprites not drawn in the last `frames` frames.
+  // Where the sprite's pixels are, uploaded if need be; null when it has none to draw.
+  const GlAtlas::Place* sprite(const Texture* texture);
+  // Binds a texture on unit 0 or 1 when another is bound, drawing the quads gathered first.
+  void bind(int unit, unsigned texture);
+  void flush();
+  // Gives back the places of the sprites not drawn in the last `frames` frames.
   void freeSpritesUnseenFor(uint64_t frames);
 
   unsigned program_ = 0;
-  int uRect_ = -1, uUv_ = -1, uScreen_ = -1, uColor_ = -1, uTex_ = -1, uCoverage_ = -1;
-  unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+  int uScreen_ = -1, uTex_ = -1, uText_ = -1;
+  unsigned vao_ = 0, vbo_ = 0;
+  // White pictures and blank coverage sampled as pages are (linear / nearest, power of two),
+  // bound while no page is.
+  unsigned white_ = 0, blank_ = 0;
+  // Pages of 512 x 512 RGBA (1 MB); a sprite above 256 texels a side has a texture of its own.
+  GlAtlas atlas_{GlAtlas::Format::Rgba8, 512, 2, 256};
+  // What units 0 and 1 hold during a draw (~0u: not known yet).
+  unsigned bound_[2] = {~0u, ~0u};
+  // The corners of the quads gathered for one draw call (a run on the same textures).
+  std::vector<float> vertices_;
   GlText text_;
   std::unordered_map<const Texture*, GpuSprite> sprites_;
   std::vector<CanvasDraw> draws_;

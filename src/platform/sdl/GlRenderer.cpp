@@ -52,8 +52,12 @@ out vec4 vColor;
 out vec2 vUv;
 #endif
 #if PROJECTED
+// Which projectors reach the surface, per draw: through the vertex stage, since llvmpipe records
+// the fragment stage's state anew (tens of kilobytes a draw) whenever a uniform of it changes.
+uniform int uProjMask;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out int vProjMask;
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -68,6 +72,7 @@ void main() {
 #if PROJECTED
   vWorld = world.xyz;
   vNormal = n;
+  vProjMask = uProjMask;
 #endif
   gl_Position = uViewProj * world;
 }
@@ -83,7 +88,7 @@ uniform sampler2D uTex;
 #if PROJECTED
 in highp vec3 vWorld;
 in vec3 vNormal;
-uniform int uProjMask;
+flat in int vProjMask;
 uniform highp mat4 uProjBox[4];
 uniform vec4 uProjColor[4];
 uniform vec3 uProjDir[4];
@@ -111,10 +116,10 @@ void main() {
 #endif
 #if PROJECTED
   vec3 n = normalize(vNormal);
-  if ((uProjMask & 1) != 0) c.rgb = spot(c.rgb, n, 0, uProjTex0);
-  if ((uProjMask & 2) != 0) c.rgb = spot(c.rgb, n, 1, uProjTex1);
-  if ((uProjMask & 4) != 0) c.rgb = spot(c.rgb, n, 2, uProjTex2);
-  if ((uProjMask & 8) != 0) c.rgb = spot(c.rgb, n, 3, uProjTex3);
+  if ((vProjMask & 1) != 0) c.rgb = spot(c.rgb, n, 0, uProjTex0);
+  if ((vProjMask & 2) != 0) c.rgb = spot(c.rgb, n, 1, uProjTex1);
+  if ((vProjMask & 4) != 0) c.rgb = spot(c.rgb, n, 2, uProjTex2);
+  if ((vProjMask & 8) != 0) c.rgb = spot(c.rgb, n, 3, uProjTex3);
 #endif
   fragColor = c;
 }
@@ -151,10 +156,14 @@ constexpr const char* kGuiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
 uniform vec2 uScreen;
+// The tint changes from draw to draw: through the vertex stage, as the mesh pass's spots do.
+uniform vec4 uTint;
 out vec2 vUv;
+flat out vec4 vTint;
 void main() {
   vec2 p = uRect.xy + aCorner * uRect.zw;
   vUv = aCorner;
+  vTint = uTint;
   gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -162,10 +171,34 @@ void main() {
 constexpr const char* kGuiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
+flat in vec4 vTint;
 uniform sampler2D uTex;
-uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uTint; }
+void main() { fragColor = texture(uTex, vUv) * vTint; }
+)";
+
+// The static layer drawn back over the window's pixels: its colour, and its depth as the
+// pixels' depth, texel for pixel.
+constexpr const char* kLayerVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uScreen;
+void main() { gl_Position = vec4(aPixel / uScreen * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+constexpr const char* kLayerFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uColor;
+uniform highp sampler2D uDepth;
+// A few steps of the window's depth buffer: the written depth is rounded into the buffer unlike
+// the rasteriser's own, and a surface drawn again over it (a spot, blended scenery) must still
+// pass its less-or-equal test.
+uniform float uDepthBias;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  fragColor = texelFetch(uColor, p, 0);
+  gl_FragDepth = min(texelFetch(uDepth, p, 0).r + uDepthBias, 1.0);
+}
 )";
 
 // Light falls from above, slightly from the player's side and the right.
@@ -261,6 +294,31 @@ GlRenderer::GlRenderer() {
     uGuiTint_ = glGetUniformLocation(guiProgram_, "uTint");
     uGuiTex_ = glGetUniformLocation(guiProgram_, "uTex");
   }
+  layerProgram_ = linkProgram(kLayerVertex, kLayerFragment, "3D");
+  if (layerProgram_) {
+    uLayerScreen_ = glGetUniformLocation(layerProgram_, "uScreen");
+    glUseProgram(layerProgram_);
+    GLint depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    while (glGetError() != GL_NO_ERROR) {  // a window without depth says so as an error
+    }
+    const double steps = std::ldexp(1.0, std::clamp(depthBits, 16, 24)) - 1.0;
+    glUniform1f(glGetUniformLocation(layerProgram_, "uDepthBias"), static_cast<float>(4.0 / steps));
+    glUniform1i(glGetUniformLocation(layerProgram_, "uColor"), 0);
+    glUniform1i(glGetUniformLocation(layerProgram_, "uDepth"), 1);
+    glGenVertexArrays(1, &layerVao_);
+    glGenBuffers(1, &layerVbo_);
+    glBindVertexArray(layerVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, layerVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    layerVertices_.reserve(64 * 12);
+  } else {
+    layerBroken_ = true;
+  }
   glUseProgram(0);
 
   // One unit quad serves every immediate-mode draw; the rectangle comes in as a uniform.
@@ -334,6 +392,9 @@ GlRenderer::~GlRenderer() {
     if (p.id) glDeleteProgram(p.id);
   if (effectProgram_) glDeleteProgram(effectProgram_);
   if (guiProgram_) glDeleteProgram(guiProgram_);
+  if (layerProgram_) glDeleteProgram(layerProgram_);
+  glDeleteBuffers(1, &layerVbo_);
+  glDeleteVertexArrays(1, &layerVao_);
 }
 
 bool GlRenderer::ok() const {
@@ -548,17 +609,9 @@ void GlRenderer::render(World& world, const Gui& gui) {
 
   if (partial_) {
     // The layer's colour and depth back over every pixel that changed.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    for (const PixelBox& b : repaint_)
-      glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1,
-                        GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    const bool copied = glGetError() == GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!copied) {
-      logDebug("static layer off: the window does not take a copy of it");
+    if (!copyLayerBack(layer_, repaint_)) {
+      logDebug("static layer off: it cannot be drawn back into the window");
       layerBroken_ = true;
       releaseLayer();
       partial_ = false;
@@ -678,11 +731,8 @@ void GlRenderer::warmUp() {
     glViewport(0, 0, 4, 4);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawEveryState(false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyLayerBack(target, {PixelBox{0, 0, 1, 1}});
     deleteTarget(target);
     drawWhole_ = true;
   }
@@ -813,8 +863,8 @@ void GlRenderer::releaseLayer() { deleteTarget(layer_); }
 
 void GlRenderer::deleteTarget(Layer& target) {
   if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
-  if (target.color) glDeleteRenderbuffers(1, &target.color);
-  if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+  if (target.color) glDeleteTextures(1, &target.color);
+  if (target.depth) glDeleteTextures(1, &target.depth);
   target.fbo = target.color = target.depth = 0;
   target.width = target.height = 0;
   target.valid = false;
@@ -827,41 +877,34 @@ bool GlRenderer::prepareLayer(int width, int height) {
 }
 
 bool GlRenderer::makeLayerTarget(Layer& target, int width, int height) {
-  // A copy of depth needs the window's own depth format; colour converts.
+  // Colour as the window's (with or without alpha); depth as 32-bit floats, which hold each
+  // pixel's depth as the rasteriser computed it, so the window's own depth format gets from
+  // it what drawing the scenery there would have given.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  GLint depthBits = 0, stencilBits = 0, alphaBits = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
-                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+  GLint alphaBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
                                         GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-  while (glGetError() != GL_NO_ERROR) {  // a buffer without one of these says so as an error
+  while (glGetError() != GL_NO_ERROR) {  // a buffer without alpha may say so as an error
   }
-  GLenum depthFormat = 0;
-  if (depthBits == 24 && stencilBits == 8) depthFormat = GL_DEPTH24_STENCIL8;
-  if (depthBits == 24 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT24;
-  if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
-  if (depthBits == 32 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32F;
-  if (depthFormat == 0) {
-    logDebug("static layer off: the window's depth buffer (" + std::to_string(depthBits) + "+" +
-             std::to_string(stencilBits) + " bits) has no matching format");
-    layerBroken_ = true;
-    return false;
-  }
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  const auto texture = [](GLint internal, int w, int h, GLenum format, GLenum type) {
+    unsigned id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+  };
+  target.color = alphaBits > 0 ? texture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE)
+                               : texture(GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE);
+  target.depth = texture(GL_DEPTH_COMPONENT32F, width, height, GL_DEPTH_COMPONENT, GL_FLOAT);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   glGenFramebuffers(1, &target.fbo);
-  glGenRenderbuffers(1, &target.color);
-  glGenRenderbuffers(1, &target.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                            stencilBits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                            GL_RENDERBUFFER, target.depth);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.depth, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) {
@@ -872,6 +915,52 @@ bool GlRenderer::makeLayerTarget(Layer& target, int width, int height) {
   }
   target.width = width, target.height = height;
   return true;
+}
+
+bool GlRenderer::copyLayerBack(const Layer& from, const std::vector<PixelBox>& boxes) {
+  if (layerProgram_ == 0 || boxes.empty()) return layerProgram_ != 0;
+  layerVertices_.clear();
+  for (const PixelBox& b : boxes) {
+    const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0);
+    const float x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
+    for (const float v : {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1})
+      layerVertices_.push_back(v);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindVertexArray(layerVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, layerVbo_);
+  const size_t bytes = layerVertices_.size() * sizeof(float);
+  if (bytes > layerVboBytes_) {
+    layerVboBytes_ = std::max(bytes, 2 * layerVboBytes_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVboBytes_), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), layerVertices_.data());
+  glUseProgram(layerProgram_);
+  glUniform2f(uLayerScreen_, static_cast<float>(std::max(width_, 1)),
+              static_cast<float>(std::max(height_, 1)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, from.depth);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, from.color);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(layerVertices_.size() / 2));
+  glDepthFunc(GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+  return glGetError() == GL_NO_ERROR;
 }
 
 uint32_t GlRenderer::projectorsOn(const GameObject& object, const Bounds& bounds,

@@ -244,7 +244,7 @@ class GlRenderer : public Renderer {
   uint32_t sceneGeneration_ = 0;  // the scene last drawn
   uint64_t textureUploads_ = 0;
 
-  // The static scenery's picture: colour and depth of the window's size and formats.
+  // The static scenery's picture: colour and depth textures of the window's size.
   struct Layer {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
@@ -252,10 +252,19 @@ class GlRenderer : public Renderer {
     bool valid = false;
     uint64_t draws = 0;
   };
-  // A target of the static layer's formats (colour, and depth as the window's for the copy),
-  // width x height; false (and the layer off) when the window's depth has no matching format.
+  // A target of the static layer's formats (colour as the window's, depth in 32-bit float),
+  // width x height; false (and the layer off) when the GL cannot draw into it.
   bool makeLayerTarget(Layer& target, int width, int height);
   void deleteTarget(Layer& target);
+  // Draws the layer's colour and depth back into the window over `boxes`, in one draw. A
+  // framebuffer blit per box would do the same, but llvmpipe starts a new scene of its binning
+  // for each blit, and keeps each one's memory until it reuses it.
+  bool copyLayerBack(const Layer& from, const std::vector<PixelBox>& boxes);
+  unsigned layerProgram_ = 0;
+  int uLayerScreen_ = -1;
+  unsigned layerVao_ = 0, layerVbo_ = 0;
+  size_t layerVboBytes_ = 0;
+  std::vector<float> layerVertices_;
   Layer layer_;
   bool staticLayerOn_ = true;
   bool layerBroken_ = false;  // the GL refused the layer or its copy: draw directly from then on

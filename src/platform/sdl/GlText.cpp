@@ -1,4 +1,4 @@
-// Rendering texts with SDL2_ttf into alpha textures and keeping them while they are drawn.
+// Rendering texts with SDL2_ttf into coverage pictures on shared pages, kept while drawn.
 #include "platform/sdl/GlText.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -53,8 +53,6 @@ GlText::GlText(std::string latinFont, std::string cjkFont)
 }
 
 GlText::~GlText() {
-  for (auto& [key, t] : textures_)
-    if (t.id != 0) glDeleteTextures(1, &t.id);
   for (const Font& f : fonts_) TTF_CloseFont(f.font);
   // SDL2_ttf counts its users: let go of ours only, and only while it is still up.
   if (ttfStarted_ && TTF_WasInit() > 0) TTF_Quit();
@@ -176,25 +174,23 @@ TextTexture GlText::render(const KeyView& key) {
     for (size_t x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>((row[x] & mask) >> shift);
   }
   SDL_UnlockSurface(surface);
-  out.width = surface->w;
-  out.height = surface->h;
+  const int width = surface->w, height = surface->h;
   SDL_FreeSurface(surface);
-
-  glGenTextures(1, &out.id);
-  glBindTexture(GL_TEXTURE_2D, out.id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, out.width, out.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-               coverage_.data());
-  // Drawn 1:1 at whole pixels: nearest keeps the glyphs as FreeType made them.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  out.handle = atlas_.add(coverage_.data(), width, height);
+  if (out.handle == 0) return out;
+  const GlAtlas::Place& at = atlas_.place(out.handle);
+  out.id = at.texture;
+  out.width = width;
+  out.height = height;
+  out.x = at.x;
+  out.y = at.y;
+  out.texWidth = at.texWidth;
+  out.texHeight = at.texHeight;
   return out;
 }
 
 void GlText::release(TextTexture& t) {
-  if (t.id != 0) glDeleteTextures(1, &t.id);
+  atlas_.remove(t.handle);
   texels_ -= static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
   t = {};
 }
@@ -213,7 +209,21 @@ void GlText::makeRoom(size_t texels) {
   }
 }
 
-void GlText::releaseUnused() { releaseUnusedFor(0); }
+void GlText::releaseUnused() {
+  releaseUnusedFor(0);
+  compact();
+}
+
+void GlText::compact() {
+  if (!atlas_.compact()) return;
+  for (auto& [key, t] : textures_) {
+    if (t.handle == 0) continue;
+    const GlAtlas::Place& at = atlas_.place(t.handle);
+    t.id = at.texture;
+    t.x = at.x;
+    t.y = at.y;
+  }
+}
 
 void GlText::nextFrame() {
   ++frame_;

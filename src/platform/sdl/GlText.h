@@ -1,5 +1,6 @@
-// Texts as GL textures: SDL2_ttf fonts opened on first need per pixel size, one alpha texture per
-// (font, size, string), kept while used and freed after a while unused.
+// Texts as GL textures: SDL2_ttf fonts opened on first need per pixel size, one coverage picture
+// per (font, size, string) packed into shared pages, kept while used and freed after a while
+// unused.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +10,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/GlAtlas.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
 // A rendered text: the glyphs' coverage in one channel (GL_R8; the painter reads it as the alpha
-// of white, as WebGL2 has no texture swizzle), rows from the top, drawn 1:1 in pixels.
+// of white, as WebGL2 has no texture swizzle), rows from the top, drawn 1:1 in pixels. It sits
+// at (x, y) in the texture `id` of texWidth x texHeight texels (a shared page, mostly).
 struct TextTexture {
   unsigned id = 0;  // 0: nothing to draw (the text could not be rendered)
   int width = 0, height = 0;
+  int x = 0, y = 0, texWidth = 0, texHeight = 0;
   uint64_t lastUsed = 0;
+  uint32_t handle = 0;  // in the atlas
 };
 
 class GlText {
@@ -57,6 +63,8 @@ class GlText {
   void releaseUnused();
 
   size_t textureCount() const { return textures_.size(); }
+  // The shared GL textures the texts are packed in.
+  size_t pageCount() const { return atlas_.pageCount(); }
   size_t fontCount() const { return fonts_.size(); }
 
  private:
@@ -101,6 +109,8 @@ class GlText {
   void release(TextTexture& t);
   // Frees the textures not asked for in the last `frames` frames.
   void releaseUnusedFor(uint64_t frames);
+  // Re-packs the pages when freed space is wasted, and points the texts at their new places.
+  void compact();
 
   std::string paths_[2];
   bool missing_[2] = {false, false};  // the file would not open (said once)
@@ -111,6 +121,8 @@ class GlText {
   uint64_t frame_ = 1;
   std::string cString_;            // the text with its terminating NUL, for SDL2_ttf
   std::vector<uint8_t> coverage_;  // one surface's alpha, tightly packed
+  // Pages of 1024 x 1024 coverage texels (1 MB); a text above 1000 texels a side has its own.
+  GlAtlas atlas_{GlAtlas::Format::R8, 1024, 1, 1000};
 };
 
 }  // namespace engine::sdl

@@ -246,12 +246,14 @@ void BM_MatchLoadFromRedirect(benchmark::State& state) {
 BENCHMARK(BM_MatchLoadFromRedirect)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The peak resident set of a match played by the bot for 600 window frames.
-void BM_StartupMatchPeakMemory(benchmark::State& state) {
+// Counter: the median of the runs' peak resident sets, a classic match with the bot and `args`.
+void runPeak(benchmark::State& state, const std::vector<std::string>& args) {
   useOffscreenWindow();
+  std::vector<std::string> all = {"--scene", "SCENE_CLASSIC_EN", "--autoplay", "--seed", "3"};
+  all.insert(all.end(), args.begin(), args.end());
   std::vector<double> peak;
   for (auto _ : state) {
-    const ChildRun run =
-        runGame({"--scene", "SCENE_CLASSIC_EN", "--autoplay", "--seed", "3", "--frames", "600"});
+    const ChildRun run = runGame(all);
     if (!run.ok) {
       state.SkipWithError(run.error.c_str());
       return;
@@ -261,24 +263,14 @@ void BM_StartupMatchPeakMemory(benchmark::State& state) {
   }
   state.counters["peak_rss_MB"] = median(peak);
 }
+
+void BM_StartupMatchPeakMemory(benchmark::State& state) { runPeak(state, {"--frames", "600"}); }
 BENCHMARK(BM_StartupMatchPeakMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A whole classic match with the bot, to the frame that decides it (about 50 s of play, in real
 // time): the scores, banners and point texts of every rally, not only the first 600 frames'.
 void BM_StartupWholeMatchPeakMemory(benchmark::State& state) {
-  useOffscreenWindow();
-  std::vector<double> peak;
-  for (auto _ : state) {
-    const ChildRun run =
-        runGame({"--scene", "SCENE_CLASSIC_EN", "--autoplay", "--seed", "3", "--until-match-end"});
-    if (!run.ok) {
-      state.SkipWithError(run.error.c_str());
-      return;
-    }
-    state.SetIterationTime(run.firstFrameMs / 1e3);
-    peak.push_back(run.peakMb);
-  }
-  state.counters["peak_rss_MB"] = median(peak);
+  runPeak(state, {"--until-match-end"});
 }
 BENCHMARK(BM_StartupWholeMatchPeakMemory)
     ->Iterations(2)

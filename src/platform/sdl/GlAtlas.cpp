@@ -87,6 +87,24 @@ void GlAtlas::upload(unsigned texture, int x, int y, const uint8_t* pixels, int 
   glTexSubImage2D(GL_TEXTURE_2D, 0, x - b, y - b, pw, ph, format, GL_UNSIGNED_BYTE, padded_.data());
 }
 
+unsigned GlAtlas::newTexture(int width, int height, const uint8_t* pixels) const {
+  const KeepTexture keep;
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool rgba = format_ == Format::Rgba8;
+  glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, width, height, 0,
+               rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, pixels);
+  // Pictures filter; coverage is drawn 1:1 and kept as FreeType made it.
+  const GLint filter = rgba ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 int GlAtlas::newPage() {
   int index = -1;
   for (size_t i = 0; i < pages_.size(); ++i)
@@ -98,19 +116,7 @@ int GlAtlas::newPage() {
   Page& p = pages_[static_cast<size_t>(index)];
   p = Page{};
   p.shelves.reserve(32);
-  {
-    const KeepTexture keep;
-    glGenTextures(1, &p.id);
-    glBindTexture(GL_TEXTURE_2D, p.id);
-    const bool rgba = format_ == Format::Rgba8;
-    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, pageSize_, pageSize_, 0,
-                 rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    const GLint filter = rgba ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  p.id = newTexture(pageSize_, pageSize_, nullptr);
   if (format_ == Format::Rgba8) {
     // Plain-colour quads sample this white texel of whichever page is bound.
     int shelf = 0, x = 0, y = 0;
@@ -201,19 +207,7 @@ uint32_t GlAtlas::add(const uint8_t* pixels, int width, int height) {
       return 0;
     }
     // Too big to share a page: a texture of its own, clamped as the page's borders are.
-    const KeepTexture keep;
-    unsigned id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool rgba = format_ == Format::Rgba8;
-    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, width, height, 0,
-                 rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, pixels);
-    const GLint filter = rgba ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const unsigned id = newTexture(width, height, pixels);
     e.page = -1;
     e.place = {id, 0, 0, width, height, width, height};
   }

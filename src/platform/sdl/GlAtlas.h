@@ -79,6 +79,8 @@ class GlAtlas {
   bool allocate(int w, int h, int& page, int& shelf, int& x, int& y);
   bool allocateOn(Page& p, int w, int h, int& shelf, int& x, int& y);
   int newPage();
+  // A texture of the atlas's format, filtering and clamping (pixels may be null: undefined).
+  unsigned newTexture(int width, int height, const uint8_t* pixels) const;
   void freeSpace(Entry& e);
   void upload(unsigned texture, int x, int y, const uint8_t* pixels, int width, int height);
   uint32_t newHandle();

@@ -189,7 +189,7 @@ std::array<std::shared_ptr<engine::Material>, 10> floorMaterials() {
                                     {0.42f, 0.44f, 0.18f, 1}, {0.22f, 0.18f, 0.16f, 1}};
   std::array<std::shared_ptr<engine::Material>, 10> out;
   for (int i = 0; i < 10; ++i) {
-    char name[16];
+    char name[24];  // room for any int, so the compiler sees no truncation
     std::snprintf(name, sizeof name, "Floor%d", i);
     out[static_cast<size_t>(i)] = material(name, kColors[i]);
   }

@@ -112,7 +112,7 @@ inline void buildTestMatch(engine::World& w) {
   auto& controller = w.createObject("GameController").addComponent<GameController>();
   for (int i = 0; i < 10; ++i) {
     auto m = std::make_shared<engine::Material>();
-    char name[16];
+    char name[24];  // room for any int
     std::snprintf(name, sizeof name, "Floor%d", i);
     m->name = name;
     controller.color[static_cast<size_t>(i)] = m;

@@ -87,13 +87,13 @@ void GlAtlas::upload(unsigned texture, int x, int y, const uint8_t* pixels, int 
   glTexSubImage2D(GL_TEXTURE_2D, 0, x - b, y - b, pw, ph, format, GL_UNSIGNED_BYTE, padded_.data());
 }
 
-unsigned GlAtlas::newTexture(int width, int height, const uint8_t* pixels) const {
+unsigned GlAtlas::makeTexture(Format format, int width, int height, const uint8_t* pixels) {
   const KeepTexture keep;
   unsigned id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const bool rgba = format_ == Format::Rgba8;
+  const bool rgba = format == Format::Rgba8;
   glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, width, height, 0,
                rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, pixels);
   // Pictures filter; coverage is drawn 1:1 and kept as FreeType made it.
@@ -116,7 +116,7 @@ int GlAtlas::newPage() {
   Page& p = pages_[static_cast<size_t>(index)];
   p = Page{};
   p.shelves.reserve(32);
-  p.id = newTexture(pageSize_, pageSize_, nullptr);
+  p.id = makeTexture(format_, pageSize_, pageSize_, nullptr);
   if (format_ == Format::Rgba8) {
     // Plain-colour quads sample this white texel of whichever page is bound.
     int shelf = 0, x = 0, y = 0;
@@ -207,7 +207,7 @@ uint32_t GlAtlas::add(const uint8_t* pixels, int width, int height) {
       return 0;
     }
     // Too big to share a page: a texture of its own, clamped as the page's borders are.
-    const unsigned id = newTexture(width, height, pixels);
+    const unsigned id = makeTexture(format_, width, height, pixels);
     e.page = -1;
     e.place = {id, 0, 0, width, height, width, height};
   }

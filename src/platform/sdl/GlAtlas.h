@@ -54,6 +54,11 @@ class GlAtlas {
   float whiteTexel() const { return static_cast<float>(border_) + 0.5f; }
   bool isPage(unsigned texture) const;
 
+  // A texture as pages are made: the format's filtering (linear for pictures, nearest for
+  // coverage), clamped; pixels rows from the top, tightly packed (null: undefined). Keeps the
+  // active unit's 2D texture binding.
+  static unsigned makeTexture(Format format, int width, int height, const uint8_t* pixels);
+
  private:
   struct Span {
     int x, width;
@@ -79,8 +84,7 @@ class GlAtlas {
   bool allocate(int w, int h, int& page, int& shelf, int& x, int& y);
   bool allocateOn(Page& p, int w, int h, int& shelf, int& x, int& y);
   int newPage();
-  // A texture of the atlas's format, filtering and clamping (pixels may be null: undefined).
-  unsigned newTexture(int width, int height, const uint8_t* pixels) const;
+
   void freeSpace(Entry& e);
   void upload(unsigned texture, int x, int y, const uint8_t* pixels, int width, int height);
   uint32_t newHandle();

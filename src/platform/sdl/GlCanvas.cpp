@@ -130,9 +130,8 @@ GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
     uTex_ = glGetUniformLocation(program_, "uTex");
     uText_ = glGetUniformLocation(program_, "uText");
   }
-  GLint previousVao = 0, previousTexture = 0;
+  GLint previousVao = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
 
   // Quads go in runs, two triangles each, their corners' data in one buffer.
   GLint previousBuffer = 0;
@@ -153,25 +152,11 @@ GlCanvas::GlCanvas(std::string latinFont, std::string cjkFont)
   glBindVertexArray(static_cast<GLuint>(previousVao));
 
   // Made as pages are, so that drawing with them needs no sampling code of its own.
-  const auto small = [](GLenum internal, GLenum format, GLint filter, const uint8_t* texels) {
-    unsigned id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), 2, 2, 0, format, GL_UNSIGNED_BYTE,
-                 texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
-  };
   uint8_t white[16];
   std::fill(std::begin(white), std::end(white), uint8_t{255});
   const uint8_t blank[4] = {};
-  white_ = small(GL_RGBA8, GL_RGBA, GL_LINEAR, white);
-  blank_ = small(GL_R8, GL_RED, GL_NEAREST, blank);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  white_ = GlAtlas::makeTexture(GlAtlas::Format::Rgba8, 2, 2, white);
+  blank_ = GlAtlas::makeTexture(GlAtlas::Format::R8, 2, 2, blank);
 
   draws_.reserve(128);
   sprites_.reserve(64);
@@ -253,8 +238,7 @@ void GlCanvas::begin(int width, int height) {
 
 void GlCanvas::flush() {
   if (vertices_.empty()) return;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
-               vertices_.data(), GL_STREAM_DRAW);
+  uploadGrowing(GL_ARRAY_BUFFER, vboBytes_, vertices_.data(), vertices_.size() * sizeof(float));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloats));
   vertices_.clear();
 }

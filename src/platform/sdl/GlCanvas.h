@@ -123,6 +123,7 @@ class GlCanvas {
   unsigned program_ = 0;
   int uScreen_ = -1, uTex_ = -1, uText_ = -1;
   unsigned vao_ = 0, vbo_ = 0;
+  size_t vboBytes_ = 0;  // the vertex buffer's storage
   // White pictures and blank coverage sampled as pages are (linear / nearest, power of two),
   // bound while no page is.
   unsigned white_ = 0, blank_ = 0;

@@ -930,13 +930,8 @@ bool GlRenderer::copyLayerBack(const Layer& from, const std::vector<PixelBox>& b
   }
   glBindVertexArray(layerVao_);
   glBindBuffer(GL_ARRAY_BUFFER, layerVbo_);
-  const size_t bytes = layerVertices_.size() * sizeof(float);
-  if (bytes > layerVboBytes_) {
-    layerVboBytes_ = std::max(bytes, 2 * layerVboBytes_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVboBytes_), nullptr,
-                 GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), layerVertices_.data());
+  uploadGrowing(GL_ARRAY_BUFFER, layerVboBytes_, layerVertices_.data(),
+                layerVertices_.size() * sizeof(float));
   glUseProgram(layerProgram_);
   glUniform2f(uLayerScreen_, static_cast<float>(std::max(width_, 1)),
               static_cast<float>(std::max(height_, 1)));
@@ -1198,22 +1193,11 @@ void GlRenderer::uploadEffects() {
   if (effectIndices_.empty()) return;
   // The buffers grow when a frame needs more and are otherwise overwritten in place.
   glBindVertexArray(effectVao_);
-  const size_t vertexBytes = effectVertices_.size() * sizeof(EffectVertex);
-  const size_t indexBytes = effectIndices_.size() * sizeof(uint32_t);
   glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
-  if (vertexBytes > effectVboBytes_) {
-    effectVboBytes_ = std::max(vertexBytes, 2 * effectVboBytes_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVboBytes_), nullptr,
-                 GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), effectVertices_.data());
-  if (indexBytes > effectIboBytes_) {
-    effectIboBytes_ = std::max(indexBytes, 2 * effectIboBytes_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectIboBytes_), nullptr,
-                 GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),
-                  effectIndices_.data());
+  uploadGrowing(GL_ARRAY_BUFFER, effectVboBytes_, effectVertices_.data(),
+                effectVertices_.size() * sizeof(EffectVertex));
+  uploadGrowing(GL_ELEMENT_ARRAY_BUFFER, effectIboBytes_, effectIndices_.data(),
+                effectIndices_.size() * sizeof(uint32_t));
   glBindVertexArray(0);
 }
 

@@ -47,7 +47,7 @@ bool isCjk(uint32_t cp) {
 
 GlText::GlText(std::string latinFont, std::string cjkFont)
     : paths_{std::move(latinFont), std::move(cjkFont)} {
-  fonts_.reserve(2 * kMaxFontsPerFace);
+  fonts_.reserve(2);
   textures_.reserve(kMaxTextures);
   cString_.reserve(256);
 }
@@ -75,11 +75,19 @@ size_t GlText::KeyHash::operator()(const KeyView& k) const {
 TTF_Font* GlText::font(Face face, int pixels) {
   const int f = static_cast<int>(face);
   if (missing_[f] || ttfFailed_) return nullptr;
+  // One open font per face, set to the size asked: each open font is a FreeType face of its
+  // own (a few hundred kilobytes), and a text is rendered once, then kept as a texture.
   for (Font& open : fonts_) {
-    if (open.face == face && open.pixels == pixels) {
-      open.lastUsed = frame_;
-      return open.font;
+    if (open.face != face) continue;
+    if (open.pixels != pixels) {
+      if (TTF_SetFontSize(open.font, pixels) != 0) {
+        logError(std::string("font size ") + std::to_string(pixels) + " cannot be set (" +
+                 TTF_GetError() + "): the text is not drawn");
+        return nullptr;
+      }
+      open.pixels = pixels;
     }
+    return open.font;
   }
   if (!ttfStarted_) {
     if (TTF_Init() != 0) {
@@ -88,18 +96,6 @@ TTF_Font* GlText::font(Face face, int pixels) {
       return nullptr;
     }
     ttfStarted_ = true;
-  }
-  // Sizes are few (the interface's font sizes); past the bound the oldest of this face closes.
-  size_t count = 0;
-  auto oldest = fonts_.end();
-  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-    if (it->face != face) continue;
-    ++count;
-    if (oldest == fonts_.end() || it->lastUsed < oldest->lastUsed) oldest = it;
-  }
-  if (count >= kMaxFontsPerFace) {
-    TTF_CloseFont(oldest->font);
-    fonts_.erase(oldest);
   }
   // Point sizes are pixels at SDL2_ttf's default 72 dpi. The Chinese font is face 0 of its
   // collection.
@@ -110,7 +106,7 @@ TTF_Font* GlText::font(Face face, int pixels) {
              "): " + (face == Face::Cjk ? "Chinese" : "Latin") + " texts are not drawn");
     return nullptr;
   }
-  fonts_.push_back({face, pixels, opened, frame_});
+  fonts_.push_back({face, pixels, opened});
   return opened;
 }
 

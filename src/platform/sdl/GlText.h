@@ -38,7 +38,6 @@ class GlText {
   // Bounds of the cache; past them the least recently used texture not drawn this frame goes.
   static constexpr size_t kMaxTextures = 256;
   static constexpr size_t kMaxTexels = 8u << 20;
-  static constexpr size_t kMaxFontsPerFace = 8;
   static constexpr int kMaxPixels = 512;
 
   // The font files may be replaced (tests). No GL call is made until a text is rendered.
@@ -96,11 +95,11 @@ class GlText {
       return v(a) == v(b);
     }
   };
+  // An open font and the size it is set to.
   struct Font {
     Face face;
     int pixels;
     TTF_Font* font;
-    uint64_t lastUsed;
   };
 
   TTF_Font* font(Face face, int pixels);

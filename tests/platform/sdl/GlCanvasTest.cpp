@@ -335,9 +335,10 @@ TEST_F(GlCanvasTest, TextTexturesAreReusedThenFreedWhenUnused) {
   }
   EXPECT_EQ(canvas.text().textureCount(), 2u);
   EXPECT_EQ(canvas.text().fontCount(), 2u);
-  // Another size is another texture (and font).
+  // Another size is another texture, from the same font set to that size.
   canvas.drawGuiText(kLatin, rect, 21.4f, 0, {}, kWidth, kHeight);
   EXPECT_EQ(canvas.text().textureCount(), 3u);
+  EXPECT_EQ(canvas.text().fontCount(), 2u);
   for (uint64_t i = 0; i < GlText::kUnusedFrames + 40; ++i) canvas.draw(kWidth, kHeight);
   EXPECT_EQ(canvas.text().textureCount(), 0u);
 
@@ -354,6 +355,29 @@ TEST_F(GlCanvasTest, TextTexturesAreReusedThenFreedWhenUnused) {
   // The last drawn is still there: drawing it again adds nothing.
   canvas.drawGuiText(s, rect, 12, 0, {}, kWidth, kHeight);
   EXPECT_EQ(canvas.text().textureCount(), GlText::kMaxTextures);
+}
+
+TEST_F(GlCanvasTest, OneFontServesEverySizeOfItsFaceAsSizesAlternate) {
+  GlText text;
+  struct Drawn {
+    int width, height;
+  };
+  auto draw = [&](const char* s, float px) {
+    const TextTexture* t = text.get(s, px);
+    return t ? Drawn{t->width, t->height} : Drawn{0, 0};
+  };
+  const Drawn small = draw("Hold 11:9", 20);
+  const Drawn large = draw("Hold 11:8", 40);
+  const Drawn smallAgain = draw("Hold 11:7", 20);
+  const Drawn chinese = draw("比分", 30);
+  const Drawn largeAgain = draw("Hold 11:6", 40);
+  ASSERT_GT(small.height, 0);
+  EXPECT_EQ(smallAgain.height, small.height);
+  EXPECT_EQ(largeAgain.height, large.height);
+  EXPECT_NEAR(large.height, 2 * small.height, 3);
+  EXPECT_NEAR(large.width, 2 * small.width, small.width / 10);  // hinting rounds each glyph
+  EXPECT_GT(chinese.height, small.height);
+  EXPECT_EQ(text.fontCount(), 2u);
 }
 
 TEST_F(GlCanvasTest, SizesThatAreNoSizeDrawNothingAndAnEndlessOneIsHeldToTheLargest) {

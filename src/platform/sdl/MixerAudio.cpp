@@ -20,7 +20,9 @@ bool startMixer(std::string& why) {
     why = std::string("SDL audio: ") + SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // One channel: every clip is mono and none is panned, so a stereo mix would only hold each
+  // converted clip twice over. The system plays a mono stream on both speakers.
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
     why = std::string("Mix_OpenAudio: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -26,8 +26,12 @@ class KeepTexture {
 
 }  // namespace
 
-GlAtlas::GlAtlas(Format format, int pageSize, int border, int maxSide)
-    : format_(format), pageSize_(pageSize), border_(border), maxSide_(maxSide) {
+GlAtlas::GlAtlas(Format format, int pageWidth, int pageHeight, int border, int maxSide)
+    : format_(format),
+      pageWidth_(pageWidth),
+      pageHeight_(pageHeight),
+      border_(border),
+      maxSide_(maxSide) {
   pages_.reserve(8);
   entries_.reserve(256);
   entries_.emplace_back();  // handle 0 means none
@@ -116,7 +120,7 @@ int GlAtlas::newPage() {
   Page& p = pages_[static_cast<size_t>(index)];
   p = Page{};
   p.shelves.reserve(32);
-  p.id = makeTexture(format_, pageSize_, pageSize_, nullptr);
+  p.id = makeTexture(format_, pageWidth_, pageHeight_, nullptr);
   if (format_ == Format::Rgba8) {
     // Plain-colour quads sample this white texel of whichever page is bound.
     int shelf = 0, x = 0, y = 0;
@@ -143,10 +147,10 @@ bool GlAtlas::allocateOn(Page& p, int w, int h, int& shelf, int& x, int& y) {
       }
     }
     if (best == static_cast<int>(i)) continue;
-    if (s.cursor + w <= pageSize_) best = static_cast<int>(i), fromHole = false;
+    if (s.cursor + w <= pageWidth_) best = static_cast<int>(i), fromHole = false;
   }
   if (best < 0) {
-    if (p.top + h > pageSize_ || w > pageSize_) return false;
+    if (p.top + h > pageHeight_ || w > pageWidth_) return false;
     p.shelves.push_back({p.top, h, 0, 0, {}});
     p.shelves.back().holes.reserve(8);
     p.top += h;
@@ -185,7 +189,7 @@ uint32_t GlAtlas::add(const uint8_t* pixels, int width, int height) {
   Entry& e = entries_[handle];
   e = Entry{};
   const int w = width + 2 * border_, h = height + 2 * border_;
-  if (width <= maxSide_ && height <= maxSide_ && w <= pageSize_ && h <= pageSize_) {
+  if (width <= maxSide_ && height <= maxSide_ && w <= pageWidth_ && h <= pageHeight_) {
     int page = 0, shelf = 0, x = 0, y = 0;
     allocate(w, h, page, shelf, x, y);
     e.page = page;
@@ -195,8 +199,8 @@ uint32_t GlAtlas::add(const uint8_t* pixels, int width, int height) {
                y + border_,
                width,
                height,
-               pageSize_,
-               pageSize_};
+               pageWidth_,
+               pageHeight_};
     ++pages_[static_cast<size_t>(page)].live;
     upload(e.place.texture, e.place.x, e.place.y, pixels, width, height);
   } else {
@@ -290,7 +294,7 @@ void GlAtlas::remove(uint32_t handle) {
 bool GlAtlas::compact() {
   // Worth it when the holes amount to a quarter of a page, or the pictures would fit in fewer
   // pages than they take.
-  const long pageArea = static_cast<long>(pageSize_) * pageSize_;
+  const long pageArea = static_cast<long>(pageWidth_) * pageHeight_;
   long liveArea = 0, holeArea = 0;
   size_t pages = 0;
   for (const Page& p : pages_) {

@@ -23,10 +23,11 @@ class GlAtlas {
     int texWidth = 0, texHeight = 0;
   };
 
-  // Pages are pageSize square. Pictures get `border` texels of their edge pixels replicated
-  // around them, so filtering at their edges samples what clamp-to-edge would. A picture with a
-  // side above maxSide keeps a texture of its own. No GL call is made until the first add().
-  GlAtlas(Format format, int pageSize, int border, int maxSide);
+  // Pages are pageWidth x pageHeight texels. Pictures get `border` texels of their edge pixels
+  // replicated around them, so filtering at their edges samples what clamp-to-edge would. A
+  // picture with a side above maxSide, or that does not fit a page with its border, keeps a
+  // texture of its own. No GL call is made until the first add().
+  GlAtlas(Format format, int pageWidth, int pageHeight, int border, int maxSide);
   ~GlAtlas();
   GlAtlas(const GlAtlas&) = delete;
   GlAtlas& operator=(const GlAtlas&) = delete;
@@ -49,8 +50,10 @@ class GlAtlas {
 
   size_t pageCount() const;
   size_t count() const { return live_; }
-  // Where on every Rgba8 page a white texel is (its middle, in texels from the top left).
-  int pageSize() const { return pageSize_; }
+  int pageWidth() const { return pageWidth_; }
+  int pageHeight() const { return pageHeight_; }
+  // Where on every Rgba8 page a white texel is (its middle, in texels from the top left, across
+  // and down alike).
   float whiteTexel() const { return static_cast<float>(border_) + 0.5f; }
   bool isPage(unsigned texture) const;
 
@@ -91,7 +94,7 @@ class GlAtlas {
   int bytesPerTexel() const { return format_ == Format::Rgba8 ? 4 : 1; }
 
   Format format_;
-  int pageSize_, border_, maxSide_;
+  int pageWidth_, pageHeight_, border_, maxSide_;
   std::vector<Page> pages_;
   std::vector<Entry> entries_;  // index = handle; entry 0 unused
   std::vector<uint32_t> freeHandles_;

@@ -264,8 +264,9 @@ void GlCanvas::quad(const Quad& q) {
     bind(0, q.texture);
   } else if (atlas_.isPage(bound_[0])) {
     // Plain colour from the bound page's white texel: no rebinding between sprites and colours.
-    const float t = atlas_.whiteTexel() / static_cast<float>(atlas_.pageSize());
-    uv = {t, t, 0, 0};
+    const float t = atlas_.whiteTexel();
+    uv = {t / static_cast<float>(atlas_.pageWidth()), t / static_cast<float>(atlas_.pageHeight()),
+          0, 0};
   } else {
     bind(0, white_);
     uv = {0.5f, 0.5f, 0, 0};

@@ -128,7 +128,7 @@ class GlCanvas {
   // bound while no page is.
   unsigned white_ = 0, blank_ = 0;
   // Pages of 512 x 512 RGBA (1 MB); a sprite above 256 texels a side has a texture of its own.
-  GlAtlas atlas_{GlAtlas::Format::Rgba8, 512, 2, 256};
+  GlAtlas atlas_{GlAtlas::Format::Rgba8, 512, 512, 2, 256};
   // What units 0 and 1 hold during a draw (~0u: not known yet).
   unsigned bound_[2] = {~0u, ~0u};
   // The corners of the quads gathered for one draw call (a run on the same textures).

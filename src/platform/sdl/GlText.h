@@ -120,8 +120,9 @@ class GlText {
   uint64_t frame_ = 1;
   std::string cString_;            // the text with its terminating NUL, for SDL2_ttf
   std::vector<uint8_t> coverage_;  // one surface's alpha, tightly packed
-  // Pages of 1024 x 1024 coverage texels (1 MB); a text above 1000 texels a side has its own.
-  GlAtlas atlas_{GlAtlas::Format::R8, 1024, 1, 1000};
+  // Pages of 1024 x 256 coverage texels (a quarter of a megabyte: a scene's texts take a few
+  // hundred rows); a text wider than 1000 texels or taller than a page has its own.
+  GlAtlas atlas_{GlAtlas::Format::R8, 1024, 256, 1, 1000};
 };
 
 }  // namespace engine::sdl

@@ -380,6 +380,28 @@ TEST_F(GlCanvasTest, OneFontServesEverySizeOfItsFaceAsSizesAlternate) {
   EXPECT_EQ(text.fontCount(), 2u);
 }
 
+TEST_F(GlCanvasTest, ATextTallerThanACoveragePageIsDrawnFromATextureOfItsOwn) {
+  GlCanvas canvas;
+  const TextTexture* shortText = canvas.text().get("Hold", 28);
+  ASSERT_NE(shortText, nullptr);
+  const int pageHeight = shortText->texHeight;
+  const TextTexture* tall = canvas.text().get("1\n2\n3", 120);
+  ASSERT_NE(tall, nullptr);
+  ASSERT_GT(tall->height, pageHeight);
+  EXPECT_EQ(tall->texHeight, tall->height);
+  EXPECT_EQ(canvas.text().pageCount(), 1u);
+  // Centred on the window, which shows its middle line: a "2" as tall as the font's digits.
+  clearToBlack();
+  const Rect rect{0, 0, kWidth, kHeight};
+  canvas.drawGuiText("1\n2\n3", rect, 120, 0, {1, 1, 1, 1}, kWidth, kHeight);
+  const Pixels px = readPixels();
+  const Pixels::Box box = px.litBox();
+  ASSERT_GT(box.count, 500);
+  EXPECT_NEAR((box.y0 + box.y1) / 2, kHeight / 2, 20);
+  EXPECT_NEAR((box.x0 + box.x1) / 2, kWidth / 2, 20);
+  EXPECT_GT(box.y1 - box.y0, 60);
+}
+
 TEST_F(GlCanvasTest, SizesThatAreNoSizeDrawNothingAndAnEndlessOneIsHeldToTheLargest) {
   GlText text;
   for (const float size : {0.0f, -3.0f, std::nanf("")}) EXPECT_EQ(text.get(kLatin, size), nullptr);

@@ -24,9 +24,12 @@ using engine::Vec2;
 }  // namespace
 
 // A hall's dark blue fading down to the floor, a table seen from its end, a red paddle and a
-// ball in flight. Painted once and shared.
+// ball in flight. Shared while a scene shows it, painted again for the next that does: a match,
+// which does not, need not keep its 0.9 MB.
 std::shared_ptr<const engine::Texture> loadingPicture() {
-  static const std::shared_ptr<const engine::Texture> picture = [] {
+  static std::weak_ptr<const engine::Texture> shown;
+  if (std::shared_ptr<const engine::Texture> picture = shown.lock()) return picture;
+  const std::shared_ptr<const engine::Texture> picture = [] {
     const int w = 640, h = 360;
     art::Picture p(w, h);
     p.fillGradient({0, 0, float(w), float(h)}, {0.05f, 0.09f, 0.20f, 1}, {0.02f, 0.03f, 0.07f, 1});
@@ -59,6 +62,7 @@ std::shared_ptr<const engine::Texture> loadingPicture() {
     p.fillCircle({388, 72}, 4, {1, 0.9f, 0.7f, 0.8f});
     return std::shared_ptr<const engine::Texture>(p.toTexture("LoadingPicture"));
   }();
+  shown = picture;
   return picture;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "scenes/LoadingScene.h"
 #include "support/LogCapture.h"
 
 namespace tt::art {
@@ -162,6 +163,20 @@ TEST(Artwork, ASizeOutOfRangeIsClampedWithAnErrorLine) {
   ASSERT_EQ(log.errors().size(), 2u);
   EXPECT_NE(log.errors()[0].find("button width"), std::string::npos);
   EXPECT_EQ(Artwork::icon(Icon::star, -4)->width, 1);
+}
+
+TEST(Artwork, TheLoadingPictureIsSharedWhileShownAndPaintedAlikeAgainAfter) {
+  std::shared_ptr<const engine::Texture> shown = tt::scenes::loadingPicture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(tt::scenes::loadingPicture(), shown);
+  const std::vector<uint8_t> pixels = shown->rgba;
+  const uint64_t serial = shown->serial;
+  const std::weak_ptr<const engine::Texture> gone = shown;
+  shown.reset();
+  EXPECT_TRUE(gone.expired()) << "kept with no scene showing it";
+  const std::shared_ptr<const engine::Texture> again = tt::scenes::loadingPicture();
+  EXPECT_NE(again->serial, serial);
+  EXPECT_EQ(again->rgba, pixels);
 }
 
 }  // namespace

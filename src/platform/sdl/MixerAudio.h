@@ -15,9 +15,9 @@ class MixerAudioBackend : public AudioBackend {
  public:
   static constexpr int kChannels = 16;
 
-  // Starts SDL audio and the mixer (44.1 kHz, 16-bit, stereo). With no sound device, falls back
-  // to SDL's "dummy" driver (one error line: the game runs silent). Null with the reason in `why`
-  // when even that fails.
+  // Starts SDL audio and the mixer (44.1 kHz, 16-bit, one channel). With no sound device, falls
+  // back to SDL's "dummy" driver (one error line: the game runs silent). Null with the reason in
+  // `why` when even that fails.
   static std::unique_ptr<MixerAudioBackend> open(std::string& why);
 
   ~MixerAudioBackend() override;

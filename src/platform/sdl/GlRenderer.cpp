@@ -490,8 +490,6 @@ unsigned GlRenderer::texture(const Texture* tex, bool mipmaps) {
     gpu.serial = tex->serial;
     gpu.version = tex->version;
     gpu.mipmaps = false;
-    gpu.opaque = true;
-    for (size_t i = 3; i < tex->rgba.size() && gpu.opaque; i += 4) gpu.opaque = tex->rgba[i] == 255;
     // Rows as stored, from the top: the immediate-mode quad's v runs downwards, and the mesh
     // shader turns its upward v round.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -586,17 +584,13 @@ void GlRenderer::render(World& world, const Gui& gui) {
     changedPixels(r.x, r.y, r.x + r.width, r.y + r.height);
   }
 
-  // Under an opaque quad over the whole window the frame prepares what it shows (meshes,
-  // pictures and texts are uploaded) but draws none of it.
-  const bool hidden = windowHiddenByGui(width, height);
-
   // The static layer is worth keeping once the view and the scenery held still for a frame;
   // while they change every frame, drawing them directly costs less than redrawing a layer. A
   // window that cannot tell what its picture holds (age 0) is drawn whole every frame, never
   // from the layer: it has none.
   const bool steady = camera && stillKey_ == lastStillKey_;
   lastStillKey_ = stillKey_;
-  if (!hidden && staticLayerOn_ && !layerBroken_ && steady && age > 0 && !still_.empty() &&
+  if (staticLayerOn_ && !layerBroken_ && steady && age > 0 && !still_.empty() &&
       prepareLayer(width, height)) {
     if (!layer_.valid || layer_.key != stillKey_) {
       glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
@@ -628,10 +622,10 @@ void GlRenderer::render(World& world, const Gui& gui) {
     glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (camera && !hidden) drawMeshes(viewProjection, partial_ ? Pass::OverLayer : Pass::Whole);
+  if (camera) drawMeshes(viewProjection, partial_ ? Pass::OverLayer : Pass::Whole);
 
   glViewport(0, 0, width, height);
-  if (canvas_ && !hidden) canvas_->drawPrepared(width, height);
+  if (canvas_) canvas_->drawPrepared(width, height);
   drawGui(gui, width, height);
 
   // What this frame changed, for the frames after it. The vectors trade storage, never free it.
@@ -1377,18 +1371,6 @@ void GlRenderer::drawGui(const Gui& gui, int width, int height) {
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
-}
-
-bool GlRenderer::windowHiddenByGui(int width, int height) {
-  for (const GuiDraw& d : guiDraws_) {
-    if (d.textLength > 0 || !usable(d.texture) || d.tint.a < 1.0f) continue;
-    if (d.rect.x > 0 || d.rect.y > 0 || d.rect.x + d.rect.width < static_cast<float>(width) ||
-        d.rect.y + d.rect.height < static_cast<float>(height))
-      continue;
-    texture(d.texture);
-    if (textures_[d.texture].opaque) return true;
-  }
-  return false;
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba) {

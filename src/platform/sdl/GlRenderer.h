@@ -146,7 +146,6 @@ class GlRenderer : public Renderer {
     uint32_t version = 0;
     unsigned id = 0;
     bool mipmaps = false;
-    bool opaque = false;  // every texel's alpha is full
     uint64_t lastUsed = 0;
   };
   // One projector of the frame, in the form the shaders take it.
@@ -225,9 +224,6 @@ class GlRenderer : public Renderer {
   // The immediate-mode pass's program, quad and blending over a screen of width x height.
   void beginGuiPass(int width, int height);
   void drawGui(const Gui& gui, int width, int height);
-  // An immediate-mode quad of an opaque picture, untinted by alpha, covers the whole window
-  // (a scene's fade-in at its start): nothing under it can show.
-  bool windowHiddenByGui(int width, int height);
   // Makes or remakes the static layer's target for the window's size and buffer formats.
   bool prepareLayer(int width, int height);
   // Hands this frame's trail and particle vertices to their buffers.

@@ -11,7 +11,6 @@
 #include "data/GameData.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Gui.h"
 #include "platform/Mesh.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessFrontEnd.h"
@@ -124,51 +123,6 @@ TEST_F(StaticLayer, WarmingTheDriverUpBetweenFramesChangesNoPixelAndNoLaterFrame
   EXPECT_TRUE(renderer.lastFrameWasPartial());
   ASSERT_TRUE(renderer.readPixels(after));
   EXPECT_LE(differingPixels(before, after), kStrayPixels);
-}
-
-TEST_F(StaticLayer, AFrameUnderAnOpaqueQuadOverTheWindowShowsItAloneAndTheNextFramesTheMatch) {
-  ASSERT_NO_FATAL_FAILURE(startMatch(3));
-  GlRenderer& renderer = this->renderer();
-  for (int frame = 0; frame < 150; ++frame) engine.frame(1.0f / 60);
-  std::vector<uint8_t> match, covered;
-  ASSERT_TRUE(renderer.readPixels(match));
-
-  Texture picture;
-  picture.width = picture.height = 4;
-  for (int i = 0; i < 16; ++i) picture.rgba.insert(picture.rgba.end(), {30, 200, 90, 255});
-  std::vector<uint8_t> solid;
-  for (int i = 0; i < 640 * 360; ++i) solid.insert(solid.end(), {30, 200, 90, 255});
-  struct Case {
-    const char* what;
-    float alpha;
-    Rect rect;
-    int showing;  // pixels where the match must show through, at least
-  } cases[] = {
-      {"opaque over the window", 1.0f, {0, 0, 640, 360}, 0},
-      {"half transparent", 0.5f, {0, 0, 640, 360}, 640 * 360 / 4},
-      {"a column short", 1.0f, {1, 0, 639, 360}, 300},  // the uncovered column's 360
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Gui cover;
-    cover.beginPass();
-    cover.setColor({1, 1, 1, c.alpha});
-    cover.drawTexture(c.rect, &picture);
-    renderer.render(engine.world(), cover);
-    ASSERT_TRUE(renderer.readPixels(covered));
-    if (c.showing == 0)
-      EXPECT_EQ(differingPixels(covered, solid), 0);
-    else
-      EXPECT_GE(differingPixels(covered, solid), c.showing) << "the match shows through";
-    // Then the match again, as if the quad had never been there.
-    renderer.render(engine.world(), engine.gui());
-    ASSERT_TRUE(renderer.readPixels(covered));
-    EXPECT_LE(differingPixels(covered, match), kStrayPixels);
-    renderer.render(engine.world(), engine.gui());
-    EXPECT_TRUE(renderer.lastFrameWasPartial());
-    ASSERT_TRUE(renderer.readPixels(covered));
-    EXPECT_LE(differingPixels(covered, match), kStrayPixels);
-  }
 }
 
 TEST_F(StaticLayer, AWindowThatCannotTellItsPictureAgeKeepsNoLayer) {

@@ -855,8 +855,8 @@ bool GlRenderer::planPartialFrame(int age) {
   for (const PixelBox& b : repaint_) total += area(b.x0, b.y0, b.x1, b.y1);
   const int64_t all = static_cast<int64_t>(width_) * static_cast<int64_t>(height_);
   repaintShare_ = all > 0 ? static_cast<float>(total) / static_cast<float>(all) : 1.0f;
-  // Even the whole window is cheaper copied back than drawn afresh (a scene fading in: 18 ms a
-  // frame against 23 on llvmpipe), and keeps the scenery's triangles out of the frame's binning.
+  // Even the whole window is cheaper copied back than drawn afresh (a scene's fade-in frames: a
+  // millisecond or more on llvmpipe), and it keeps the scenery's triangles out of the binning.
   return all > 0;
 }
 

@@ -29,6 +29,7 @@
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MatchCanvas.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundBank.h"
 #include "scenes/art/Flags.h"
@@ -129,8 +130,12 @@ int run(int argc, const char* const* argv) {
   // is shown: a worker makes them meanwhile (a scene that asks sooner waits for it). Joined on
   // every way out of the run.
   const std::jthread sounds([] { (void)scenes::SoundBank::clip(AudioName::paddle); });
-  // So do the flags, painted once a run for the first menu or match that shows one.
-  const std::jthread flags([] { (void)art::flag(1); });
+  // So do the flags, painted once a run for the first menu or match that shows one, and the
+  // match display's artwork, which its first build would otherwise paint.
+  const std::jthread flags([] {
+    (void)art::flag(1);
+    scenes::paintMatchArtwork();
+  });
 
   // Preferences: a store that cannot be made at all is a set-up error; everything else
   // (damaged, read-only) is reported by the store and the game runs on.

@@ -129,6 +129,11 @@ Sprite cardArt(Vec2 size) {
   return Artwork::panel(static_cast<int>(size.x), static_cast<int>(size.y));
 }
 Sprite iconArt(Icon icon, float size) { return Artwork::icon(icon, static_cast<int>(size)); }
+Sprite bannerArt(Vec2 size, Color c) {
+  return Artwork::banner(static_cast<int>(size.x), static_cast<int>(size.y), c);
+}
+// An icon button's icon: a little over half its face.
+float iconSide(Vec2 button) { return std::min(button.x, button.y) * 0.56f; }
 
 constexpr float kArtScale = 2;
 
@@ -267,7 +272,7 @@ engine::Button& iconButton(World& w, const char* name, Transform& parent, Vec2 a
                            std::function<void()> onClick) {
   engine::Button& b =
       button(w, name, parent, anchor, at, size, buttonArt(size, colour), std::move(onClick));
-  const float side = std::min(size.x, size.y) * 0.56f;
+  const float side = iconSide(size);
   image(w, "Icon", b.transform(), {0.5f, 0.5f}, {0, size.y * 0.04f}, {side, side},
         iconArt(icon, side));
   if (caption)
@@ -277,6 +282,26 @@ engine::Button& iconButton(World& w, const char* name, Transform& parent, Vec2 a
 
 // The round of result buttons: Home, Retry and Next.
 constexpr Vec2 kRoundButton{120, 120};
+// The other pictures' sizes, in reference units.
+constexpr Vec2 kPauseButton{76, 76};
+constexpr Vec2 kSpinFlag{124, 44};
+constexpr Vec2 kSpinMeter{120, 16};
+constexpr Vec2 kBestCard{360, 96};
+constexpr Vec2 kBanner{760, 116};
+constexpr Vec2 kPauseCard{520, 420};
+constexpr Vec2 kResumeButton{340, 86};
+constexpr float kResumeIcon = 44;
+constexpr Vec2 kResultCard{600, 400};
+constexpr Vec2 kReviveCard{580, 440};
+constexpr Vec2 kReviveButton{380, 90};
+constexpr float kReviveIcon = 40;
+constexpr Vec2 kDeclineButton{260, 46};
+constexpr Color kReviveWait{0.16f, 0.20f, 0.30f, 1};
+// The banners' colours: start, change of service, game point, continue, next unlocked, all
+// unlocked.
+constexpr Color kBands[MsgPanelCtrl::kBannerKinds] = {
+    palette::primary,   {0.20f, 0.48f, 0.95f, 1}, palette::danger,
+    palette::secondary, {0.92f, 0.66f, 0.10f, 1}, {0.58f, 0.28f, 0.88f, 1}};
 engine::Button& homeButton(World& w, Transform& parent, Vec2 anchor, Vec2 at, const Words& words,
                            std::function<void()> onClick) {
   return iconButton(w, "HomeBtn", parent, anchor, at, kRoundButton, palette::neutral, Icon::home,
@@ -336,7 +361,7 @@ void buildInfoRow(World& w, Transform& gamePanel, bool player, float y, bool wit
   const float meterX = 302;
   text(w, player ? "PlayerSpinLab" : "EnemySpinLab", r, {0, 0.5f}, {meterX, 14}, {120, 20},
        words.spin, 15, kMuted, -1);
-  constexpr Vec2 kMeter{120, 16};
+  constexpr Vec2 kMeter = kSpinMeter;
   constexpr float kInset = Artwork::kSpinMeterInset;
   const Vec2 fillSize = kMeter - Vec2(2 * kInset);
   image(w, player ? "PlayerSpinTrack" : "EnemySpinTrack", r, {0, 0.5f}, {meterX, -6}, kMeter,
@@ -348,8 +373,8 @@ void buildInfoRow(World& w, Transform& gamePanel, bool player, float y, bool wit
   meter.setFillAmount(0);
   image(w, "ReadyMark", meter.transform(), {1.0f / 3.0f, 0.5f}, {0, 0}, {3, 20}, meterMarkSprite());
   // Over the caption and the meter both while it shows.
-  engine::Image& marker = image(w, "SpinFlag", meter.transform(), {0.5f, 0.5f}, {0, 8}, {124, 44},
-                                buttonArt({124, 44}, kGold));
+  engine::Image& marker = image(w, "SpinFlag", meter.transform(), {0.5f, 0.5f}, {0, 8}, kSpinFlag,
+                                buttonArt(kSpinFlag, kGold));
   text(w, "Text", marker.transform(), {0.5f, 0.5f}, {0, 2}, {120, 40}, words.spinFlag, 24, kInk);
   marker.gameObject().setActive(false);
 
@@ -368,7 +393,7 @@ void buildGamePanel(World& w, Transform& canvas, Panels& ui, MatchKind kind, Sce
   const bool challenge = kind == MatchKind::Challenge;
 
   // The challenge run's score and best, at the top in the middle.
-  engine::Image& best = image(w, "BestBG", p, {0.5f, 1}, {0, -14}, {360, 96}, cardArt({360, 96}));
+  engine::Image& best = image(w, "BestBG", p, {0.5f, 1}, {0, -14}, kBestCard, cardArt(kBestCard));
   Transform& b = best.transform();
   image(w, "Divider", b, {0.5f, 0.5f}, {0, 0}, {2, 64}, nullptr, {1, 1, 1, 0.25f});
   text(w, "ScoreLab", b, {0.5f, 0.5f}, {-90, 26}, {170, 26}, words.score, 20, kMuted);
@@ -393,7 +418,8 @@ void buildGamePanel(World& w, Transform& canvas, Panels& ui, MatchKind kind, Sce
   display.meterColor = {0.55f, 0.55f, 0.62f, 1};
   display.meterReadyColor = kWhite;
 
-  iconButton(w, "PauseBtn", p, {1, 1}, {-18, -16}, {76, 76}, palette::neutral, Icon::pause, nullptr,
+  iconButton(w, "PauseBtn", p, {1, 1}, {-18, -16}, kPauseButton, palette::neutral, Icon::pause,
+             nullptr,
              [&display] { display.onPauseBtnClk(); });
   ui.gamePanel = &p;
 }
@@ -402,16 +428,12 @@ void buildGamePanel(World& w, Transform& canvas, Panels& ui, MatchKind kind, Sce
 
 void buildMsgPanel(World& w, Transform& canvas, Panels& ui, const Words& words) {
   engine::RectTransform& panel = stretched(w, "MsgPanel", canvas);
-  // Start, change of service, game point, continue, next unlocked, all unlocked.
-  static constexpr Color kBands[MsgPanelCtrl::kBannerKinds] = {
-      palette::primary,   {0.20f, 0.48f, 0.95f, 1}, palette::danger,
-      palette::secondary, {0.92f, 0.66f, 0.10f, 1}, {0.58f, 0.28f, 0.88f, 1}};
   for (size_t i = 0; i < MsgPanelCtrl::kBannerKinds; ++i) {
     const auto banner = static_cast<MsgPanelCtrl::Banner>(i);
     // Each rests transparent; its fade starts it at full opacity.
     engine::Image& img =
         image(w, MsgPanelCtrl::imageNameOf(banner), panel.transform(), {0.5f, 0.5f}, {0, 120},
-              {760, 116}, Artwork::banner(760, 116, kBands[i]), {1, 1, 1, 0});
+              kBanner, bannerArt(kBanner, kBands[i]), {1, 1, 1, 0});
     const float size = std::string_view(words.banners[i]).size() > 16 ? 44.0f : 54.0f;
     text(w, "Text", img.transform(), {0.5f, 0.5f}, {0, 2}, {640, 80}, words.banners[i], size,
          kWhite);
@@ -426,12 +448,13 @@ void buildPausePanel(World& w, Transform& canvas, Panels& ui, const Words& words
   engine::RectTransform& panel = modalPanel(w, "PausePanel", canvas);
   PausePanelCtrl& ctrl = panel.gameObject().addComponent<PausePanelCtrl>();
   engine::RectTransform& c =
-      card(w, "PauseBG", panel.transform(), {520, 420}, words.paused, kWhite);
+      card(w, "PauseBG", panel.transform(), kPauseCard, words.paused, kWhite);
   engine::Button& resume =
-      button(w, "ResumeBtn", c.transform(), {0.5f, 0.5f}, {0, 34}, {340, 86},
-             buttonArt({340, 86}, palette::secondary), [&ctrl] { ctrl.onResumeBtnClk(); });
+      button(w, "ResumeBtn", c.transform(), {0.5f, 0.5f}, {0, 34}, kResumeButton,
+             buttonArt(kResumeButton, palette::secondary), [&ctrl] { ctrl.onResumeBtnClk(); });
   text(w, "Text", resume.transform(), {0.5f, 0.5f}, {24, 4}, {240, 60}, words.resume, 38, kWhite);
-  image(w, "Icon", resume.transform(), {0, 0.5f}, {62, 4}, {44, 44}, iconArt(Icon::play, 44));
+  image(w, "Icon", resume.transform(), {0, 0.5f}, {62, 4}, Vec2(kResumeIcon),
+        iconArt(Icon::play, kResumeIcon));
   homeButton(w, c.transform(), {0.5f, 0.5f}, {-90, -100}, words, [&ctrl] { ctrl.onHomeBtnClk(); });
   retryButton(w, c.transform(), {0.5f, 0.5f}, {90, -100}, words, [&ctrl] { ctrl.onRetryBtnClk(); });
   panel.gameObject().setActive(false);
@@ -463,7 +486,7 @@ void buildResult(World& w, Transform& parent, MatchKind kind, const Words& words
 
 void buildOverPanel(World& w, Transform& canvas, Panels& ui, MatchKind kind, const Words& words) {
   engine::RectTransform& panel = modalPanel(w, "OverPanel", canvas);
-  card(w, "OverBG", panel.transform(), {600, 400},
+  card(w, "OverBG", panel.transform(), kResultCard,
        kind == MatchKind::Challenge ? words.runOver : words.youLose, {1.0f, 0.45f, 0.40f, 1});
   buildResult(w, panel.transform(), kind, words);
   OverPanelCtrl& ctrl = panel.gameObject().addComponent<OverPanelCtrl>();
@@ -475,7 +498,7 @@ void buildOverPanel(World& w, Transform& canvas, Panels& ui, MatchKind kind, con
 
 void buildPassPanel(World& w, Transform& canvas, Panels& ui, const Words& words) {
   engine::RectTransform& panel = modalPanel(w, "PassPanel", canvas);
-  card(w, "PassBG", panel.transform(), {600, 400},
+  card(w, "PassBG", panel.transform(), kResultCard,
        GameData::oppCountry == 10 ? words.champion : words.youWin, kGold);
   buildResult(w, panel.transform(), MatchKind::Classic, words);
   PassPanelCtrl& ctrl = panel.gameObject().addComponent<PassPanelCtrl>();
@@ -492,32 +515,62 @@ void buildRevivePanel(World& w, Transform& canvas, Panels& ui, const Words& word
   engine::RectTransform& panel = modalPanel(w, "RevivePanel", canvas);
   RevivePanelCtrl& ctrl = panel.gameObject().addComponent<RevivePanelCtrl>();
   engine::RectTransform& c =
-      card(w, "ReviveBG", panel.transform(), {580, 440}, words.continueQ, kWhite);
+      card(w, "ReviveBG", panel.transform(), kReviveCard, words.continueQ, kWhite);
   Transform& bg = c.transform();
   // The seconds left, large, in a gold ring.
   image(w, "CountRing", bg, {0.5f, 0.5f}, {0, 66}, {118, 118}, countRingSprite());
   text(w, "CountText", bg, {0.5f, 0.5f}, {0, 68}, {118, 100}, "5", 68, kGold);
   text(w, "Hint", bg, {0.5f, 0.5f}, {0, -24}, {540, 34}, words.reviveHint, 22, kMuted);
   // Yes: its face drains from right to left as the time runs out, over a dark track.
-  image(w, "ReviveBtnTrack", bg, {0.5f, 0.5f}, {0, -100}, {380, 90},
-        buttonArt({380, 90}, {0.16f, 0.20f, 0.30f, 1}));
+  image(w, "ReviveBtnTrack", bg, {0.5f, 0.5f}, {0, -100}, kReviveButton,
+        buttonArt(kReviveButton, kReviveWait));
   engine::Button& yes =
-      button(w, "ReviveBtn", bg, {0.5f, 0.5f}, {0, -100}, {380, 90},
-             buttonArt({380, 90}, palette::secondary), [&ctrl] { ctrl.onYesBtnClk(); });
+      button(w, "ReviveBtn", bg, {0.5f, 0.5f}, {0, -100}, kReviveButton,
+             buttonArt(kReviveButton, palette::secondary), [&ctrl] { ctrl.onYesBtnClk(); });
   engine::Image* face = yes.gameObject().getComponent<engine::Image>();
   face->fillMethod = engine::Image::FillMethod::Horizontal;
-  image(w, "Icon", yes.transform(), {0, 0.5f}, {36, 4}, {40, 40}, iconArt(Icon::play, 40));
+  image(w, "Icon", yes.transform(), {0, 0.5f}, {36, 4}, Vec2(kReviveIcon),
+        iconArt(Icon::play, kReviveIcon));
   text(w, "Text", yes.transform(), {0.5f, 0.5f}, {26, 4}, {290, 60}, words.watch, 32, kWhite);
   // No: a quiet button that appears for the last three seconds.
   engine::Button& no =
-      button(w, "XBtn", bg, {0.5f, 0.5f}, {0, -182}, {260, 46},
-             buttonArt({260, 46}, palette::neutral), [&ctrl] { ctrl.onNoBtnClk(); });
+      button(w, "XBtn", bg, {0.5f, 0.5f}, {0, -182}, kDeclineButton,
+             buttonArt(kDeclineButton, palette::neutral), [&ctrl] { ctrl.onNoBtnClk(); });
   text(w, "Text", no.transform(), {0.5f, 0.5f}, {0, 2}, {240, 40}, words.noThanks, 22, kMuted);
   panel.gameObject().setActive(false);
   ui.revivePanel = &panel.transform();
 }
 
 }  // namespace
+
+void paintMatchArtwork() {
+  // Every picture the builders above ask for, in either kind of match: the shared artwork's
+  // cache keeps them, and the statics hold the scoreboard's own.
+  (void)playerRowSprite(), (void)enemyRowSprite(), (void)scoreBoxSprite();
+  (void)flagFrameSprite(), (void)meterMarkSprite(), (void)countRingSprite();
+  constexpr float kInset = Artwork::kSpinMeterInset;
+  const Vec2 fill = kSpinMeter - Vec2(2 * kInset);
+  (void)Artwork::spinMeterFrame(static_cast<int>(kSpinMeter.x), static_cast<int>(kSpinMeter.y));
+  (void)Artwork::spinMeterFill(static_cast<int>(fill.x), static_cast<int>(fill.y));
+  (void)buttonArt(kSpinFlag, kGold);
+  for (const Vec2 card : {kBestCard, kPauseCard, kResultCard, kReviveCard}) (void)cardArt(card);
+  for (const Color band : kBands) (void)bannerArt(kBanner, band);
+  const struct {
+    Vec2 size;
+    Color colour;
+    Icon icon;
+  } iconButtons[] = {{kPauseButton, palette::neutral, Icon::pause},
+                     {kRoundButton, palette::neutral, Icon::home},
+                     {kRoundButton, palette::primary, Icon::retry},
+                     {kRoundButton, palette::secondary, Icon::next}};
+  for (const auto& b : iconButtons) {
+    (void)buttonArt(b.size, b.colour);
+    (void)iconArt(b.icon, iconSide(b.size));
+  }
+  (void)buttonArt(kResumeButton, palette::secondary), (void)iconArt(Icon::play, kResumeIcon);
+  (void)buttonArt(kReviveButton, kReviveWait), (void)buttonArt(kReviveButton, palette::secondary);
+  (void)iconArt(Icon::play, kReviveIcon), (void)buttonArt(kDeclineButton, palette::neutral);
+}
 
 GameObject& buildMatchCanvas(World& world, MatchKind kind, SceneLanguage language) {
   const Words& words = language == SceneLanguage::English ? kEnglish : kChinese;

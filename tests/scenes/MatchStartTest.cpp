@@ -11,8 +11,10 @@
 #include "platform/SceneManager.h"
 #include "platform/Services.h"
 #include "scenes/LoadingScene.h"
+#include "scenes/MatchCanvas.h"
 #include "scenes/MatchScene.h"
 #include "scenes/Scenes.h"
+#include "scenes/art/Artwork.h"
 #include "support/TraceRecorder.h"
 
 namespace tt {
@@ -64,6 +66,27 @@ TEST(MatchStartTest, TheTouchSurfaceTakesEveryRayOverThePaddlesReach) {
     }
   EXPECT_GT(checked, 10000);
   EXPECT_EQ(missed, 0) << "of " << checked;
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST(MatchStartTest, TheArtworkPaintedAheadIsAllAMatchDisplayAsksFor) {
+  scenes::paintMatchArtwork();
+  const size_t painted = art::Artwork::paintedCount();
+  ASSERT_GT(painted, 10u);
+  engine::Engine engine;
+  scenes::registerAll(engine.scenes());
+  GameData::Init();
+  for (const char* scene : {"SCENE_CLASSIC_EN", "SCENE_CHALLENGE_EN", "SCENE_CLASSIC_CN",
+                            "SCENE_CHALLENGE_CN"}) {
+    ASSERT_TRUE(engine.scenes().loadSceneNow(scene)) << scene;
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(art::Artwork::paintedCount(), painted) << scene << " painted more";
+  }
 }
 
 }  // namespace

@@ -36,13 +36,22 @@ uint32_t packed(Color c) {
 
 using Key = std::tuple<Kind, int, int, int, uint32_t>;
 
+// Every painted picture of the run, by what it was asked for with.
+struct Cache {
+  std::mutex mutex;
+  std::map<Key, std::shared_ptr<const engine::Texture>> textures;
+};
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
 // Paints on the first request of a key; later requests share the texture.
 template <class Painter>
 std::shared_ptr<const engine::Texture> cached(const Key& key, Painter&& painter) {
-  static std::mutex mutex;
-  static std::map<Key, std::shared_ptr<const engine::Texture>> textures;
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto& slot = textures[key];
+  Cache& c = cache();
+  const std::lock_guard<std::mutex> lock(c.mutex);
+  auto& slot = c.textures[key];
   if (!slot) slot = painter();
   return slot;
 }
@@ -370,6 +379,12 @@ const char* toString(Icon icon) {
       return "cameraOff";
   }
   return "unknown";
+}
+
+size_t Artwork::paintedCount() {
+  Cache& c = cache();
+  const std::lock_guard<std::mutex> lock(c.mutex);
+  return c.textures.size();
 }
 
 std::shared_ptr<const engine::Texture> Artwork::button(int width, int height, Color colour) {

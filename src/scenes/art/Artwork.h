@@ -70,6 +70,9 @@ class Artwork {
   // A square icon in the colour on a transparent ground, with a soft shadow below it.
   static std::shared_ptr<const engine::Texture> icon(Icon which, int size,
                                                      engine::Color colour = palette::textLight);
+
+  // How many pictures have been painted so far (each kept for the run).
+  static size_t paintedCount();
 };
 
 const char* toString(Icon icon);

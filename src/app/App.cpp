@@ -1,6 +1,8 @@
 // Start-up and the main loop of the executable, with a summary of what a headless run did.
 #include "app/App.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -135,6 +137,8 @@ int run(int argc, const char* const* argv) {
   const std::jthread flags([] {
     (void)art::flag(1);
     scenes::paintMatchArtwork();
+    // The painters' scratch was this thread's own heap: its free pages go back now.
+    malloc_trim(0);
   });
 
   // Preferences: a store that cannot be made at all is a set-up error; everything else

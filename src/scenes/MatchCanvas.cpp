@@ -361,11 +361,10 @@ void buildInfoRow(World& w, Transform& gamePanel, bool player, float y, bool wit
   const float meterX = 302;
   text(w, player ? "PlayerSpinLab" : "EnemySpinLab", r, {0, 0.5f}, {meterX, 14}, {120, 20},
        words.spin, 15, kMuted, -1);
-  constexpr Vec2 kMeter = kSpinMeter;
   constexpr float kInset = Artwork::kSpinMeterInset;
-  const Vec2 fillSize = kMeter - Vec2(2 * kInset);
-  image(w, player ? "PlayerSpinTrack" : "EnemySpinTrack", r, {0, 0.5f}, {meterX, -6}, kMeter,
-        Artwork::spinMeterFrame(static_cast<int>(kMeter.x), static_cast<int>(kMeter.y)));
+  const Vec2 fillSize = kSpinMeter - Vec2(2 * kInset);
+  image(w, player ? "PlayerSpinTrack" : "EnemySpinTrack", r, {0, 0.5f}, {meterX, -6}, kSpinMeter,
+        Artwork::spinMeterFrame(static_cast<int>(kSpinMeter.x), static_cast<int>(kSpinMeter.y)));
   engine::Image& meter =
       image(w, player ? "PlayerSpin" : "EnemySpin", r, {0, 0.5f}, {meterX + kInset, -6}, fillSize,
             Artwork::spinMeterFill(static_cast<int>(fillSize.x), static_cast<int>(fillSize.y)));
